@@ -44,11 +44,15 @@ bool DiscLocator::CheckRoot(const ByteString& root, ByteString& found) {
 
   bool match = false;
   ByteString path = root + m_idFilePath;
+  // An empty drive must not stop the user with the system's "no disk" box. The mode is the
+  // process's, and inherited by every program the menu starts, so it is put back at once.
+  UINT errorMode = os::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   if (os::FILE* file = os::fopen(path.c_str(), "rb")) {
     match =
         os::fread(bytes, 1, length, file) == length && memcmp(bytes, m_idText.c_str(), length) == 0;
     os::fclose(file);
   }
+  os::SetErrorMode(errorMode);
   os::free(bytes);
 
   if (match) found = root;

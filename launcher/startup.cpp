@@ -67,8 +67,6 @@ static void RestrictLibrarySearch() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  // An empty CD-ROM drive probed below must not stop the user with a "no disk" dialog.
-  os::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   RestrictLibrarySearch();
 
   char discFolder[MAX_PATH];

@@ -47,6 +47,9 @@ struct Platform {
   std::map<int, std::string> specialFolders; // CSIDL -> path
   DWORD lastError = 0;
   UINT errorMode = 0;
+  // Bits above Z that GetLogicalDrives also sets: they name no drive, and a walk must not
+  // take them for one.
+  DWORD driveMaskHighBits = 0;
   bool hasSetDefaultDllDirectories = true;
   int openFiles = 0;
   int allocations = 0;
@@ -146,6 +149,7 @@ struct ShellStart {
   HWND owner;
   std::optional<std::string> verb, file, parameters, directory;
   int show;
+  UINT errorMode; // the caller's error mode, which the started program inherits
 };
 
 struct MessageBoxShown {

@@ -177,7 +177,7 @@ void SetLastError(DWORD error) {
 
 DWORD GetLogicalDrives() {
   if (const Fault* f = Enter("GetLogicalDrives", "")) return Failed(DWORD{0}, f->error);
-  DWORD mask = 0;
+  DWORD mask = world().driveMaskHighBits & 0xFC000000u;
   for (const auto& [letter, drive] : world().drives)
     if (letter >= 'A' && letter <= 'Z') mask |= 1u << (letter - 'A');
   return mask;

@@ -21,7 +21,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
       Enter("ShellExecuteA", Join({Handle(owner), Text(verb), Text(file), Text(parameters),
                                    Text(directory), ShowName(show)}));
   world().shellStarts.push_back(
-      {owner, Opt(verb), Opt(file), Opt(parameters), Opt(directory), show});
+      {owner, Opt(verb), Opt(file), Opt(parameters), Opt(directory), show, world().errorMode});
   // The shell reports by its result alone: an error code up to 32, or more for a start.
   auto result = [](uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); };
   if (f) return result(f->error <= 32 ? f->error : SE_ERR_FNF);

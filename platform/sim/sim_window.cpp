@@ -238,8 +238,10 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-  Enter("GetMessageA",
-        Join({msg ? "msg" : "NULL", Handle(window), Num(filterMin), Num(filterMax)}));
+  // A failing GetMessageA returns -1, not FALSE: a loop that runs while it is non-zero spins.
+  if (const Fault* f = Enter("GetMessageA", Join({msg ? "msg" : "NULL", Handle(window),
+                                                  Num(filterMin), Num(filterMax)})))
+    return Failed(BOOL{-1}, f->error);
   World& w = world();
   for (;;) {
     // Posted messages come first, then the quit message, then paints; a timer's message only

@@ -149,6 +149,11 @@ remove_install_record
 reg_delete "$registration"
 park_cursor
 cp "$helpers/open_recorder.exe" "$e2e/"
+# The error mode a program is born with when the shell starts it without the menu.
+wine start /wait 'C:\e2e\open_recorder.exe' >/dev/null 2>&1 || fail "the recorder did not start"
+DEFAULT_ERROR_MODE=$(tr -d '\r' <"$e2e/opened.log" | sed -n 's/^error mode 0x//p')
+[ -n "$DEFAULT_ERROR_MODE" ] || fail "the recorder noted no error mode: $(cat "$e2e/opened.log")"
+rm "$e2e/opened.log"
 # The stand-in browser answers for .html. Wine reads file associations from the machine's
 # classes only.
 reg_add 'HKLM\Software\Classes\.html' /ve /d "$progid"
@@ -192,9 +197,16 @@ step "3. Read me opens E:\\res\\readme.html through the shell's .html handler"
 click_at 250 393
 wait_for 10 "no program opened the read-me within 10 s" has_line "$e2e/opened.log"
 opened=$(tr -d '\r' <"$e2e/opened.log")
-[ "$opened" = '"C:\e2e\open_recorder.exe" "E:\res\readme.html"' ] ||
+[ "$(head -1 <<<"$opened")" = '"C:\e2e\open_recorder.exe" "E:\res\readme.html"' ] ||
   fail "the .html handler was started as: $opened"
-echo "ok: the handler was started as $opened"
+echo "ok: the handler was started as $(head -1 <<<"$opened")"
+# The menu silences the system's "no disk" box only while it looks at a drive: what it starts
+# is born with the error mode of a program started without the menu. Windows passes a parent's
+# mode on; Wine 8 does not (a parent that kept 0x8001 still starts this recorder with 0x0), so
+# here the check holds whatever the menu does, and the native tests are what can fail.
+[ "$(tail -1 <<<"$opened")" = "error mode 0x$DEFAULT_ERROR_MODE" ] ||
+  fail "the .html handler was born with $(tail -1 <<<"$opened"), not 0x$DEFAULT_ERROR_MODE"
+echo "ok: the handler was born with the default $(tail -1 <<<"$opened")"
 
 step "4. Install runs E:\\setup.exe, whose wizard installs the game; Start turns live and lights"
 # The cursor stays on Install, and keys answer the wizard: with no mouse movement only the

@@ -1,6 +1,8 @@
-// Stands in for the browser: appends the command line it was started with to opened.log beside it.
+// Stands in for the browser: appends the command line and error mode it was started with to
+// opened.log beside it.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -11,14 +13,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       static_cast<size_t>(slash + 1 - log) + sizeof "opened.log" > MAX_PATH)
     return 1;
   strcpy(slash + 1, "opened.log");
-  // The whole line, quotes included, so the test sees exactly what the shell passed on.
-  const char* line = GetCommandLineA();
+  // The whole line, quotes included, so the test sees exactly what the shell passed on; then
+  // the error mode this process was born with, which a process inherits from whoever started
+  // it. One write, so that a reader never finds half of it.
+  char record[4096];
+  int size = snprintf(record, sizeof record, "%.4000s\r\nerror mode 0x%x\r\n", GetCommandLineA(),
+                      static_cast<unsigned>(GetErrorMode()));
   HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) return 1;
   DWORD written;
-  WriteFile(file, line, static_cast<DWORD>(strlen(line)), &written, NULL);
-  WriteFile(file, "\r\n", 2, &written, NULL);
+  WriteFile(file, record, static_cast<DWORD>(size), &written, NULL);
   CloseHandle(file);
   return 0;
 }

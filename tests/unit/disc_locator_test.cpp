@@ -91,6 +91,8 @@ TEST_F(DiscLocatorTest, ReadsExactlyTheTextLengthInOneBinaryRead) {
 
 TEST_F(DiscLocatorTest, WalksFromZDownToAAndStopsAtTheFirstMatch) {
   for (char d = 'A'; d <= 'Z'; ++d) sim::AddDrive(d, DRIVE_CDROM, false);
+  // Bits 26 to 31 name no drive: a walk over all 32 bits would ask for "[:\" and beyond.
+  sim::world().driveMaskHighBits = 0xFC000000u;
   InsertDisc('D', kDisc1);
   InsertDisc('F', kDisc1);
   Found f = Find();
@@ -106,6 +108,22 @@ TEST_F(DiscLocatorTest, EmptyDriveAboveTheDiscIsPassedOver) {
   InsertDisc('E', kDisc1);
   EXPECT_EQ(Find().path, "E:\\program files\\harrowlight\\kelvaro\\");
   EXPECT_EQ(sim::CountCalls("fopen"), 2); // G fails at the open, E matches
+}
+
+TEST_F(DiscLocatorTest, SilencesTheNoDiskBoxOnlyWhileItOpensAndReads) {
+  sim::AddDrive('G', DRIVE_CDROM, /*media=*/false);
+  InsertDisc('E', kDisc1);
+  sim::world().errorMode = 0x4; // whatever the process had before
+  ASSERT_EQ(Find().result, 1);
+  std::vector<std::string> around;
+  for (const std::string& c : sim::CallTexts())
+    if (c.rfind("SetErrorMode", 0) == 0 || c.rfind("fopen", 0) == 0 || c.rfind("fread", 0) == 0 ||
+        c.rfind("fclose", 0) == 0)
+      around.push_back(c.substr(0, c.find('(')) + (c[0] == 'S' ? c.substr(c.find('(')) : ""));
+  EXPECT_EQ(around, (std::vector<std::string>{"SetErrorMode(0x8001)", "fopen", "SetErrorMode(0x4)",
+                                              "SetErrorMode(0x8001)", "fopen", "fread", "fclose",
+                                              "SetErrorMode(0x4)"}));
+  EXPECT_EQ(sim::world().errorMode, 0x4u);
 }
 
 TEST_F(DiscLocatorTest, DriveAIsTriedLast) {

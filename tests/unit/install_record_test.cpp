@@ -154,12 +154,16 @@ TEST_F(InstallRecordTest, LaunchPassesTheFolderAsWorkingDirectory) {
   }
 }
 
-TEST_F(InstallRecordTest, LaunchIgnoresTheLastProbe) {
+TEST_F(InstallRecordTest, LaunchReadsTheRecordOnlyAndIgnoresTheLastProbe) {
   sim::SetString(kKey, "InstallDir", "C:\\Games\\");
   g_gameInstalled = false;
   LaunchInstalledGame(nullptr);
   EXPECT_EQ(sim::world().shellStarts.size(), 1u);
   EXPECT_EQ(sim::CountCalls("fopen"), 0);
+  EXPECT_EQ(
+      sim::CallsNamed("RegOpenKeyExA"),
+      std::vector<std::string>{
+          R"(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\Harrowlight\Kelvaro", 0, KEY_READ, result))"});
 }
 
 } // namespace

@@ -136,6 +136,36 @@ TEST_F(MenuWindowTest, NoClassOrNoWindowReturnsAtOnce) {
   }
 }
 
+TEST_F(MenuWindowTest, AFailingGetMessageEndsTheLoop) {
+  // -1 is not FALSE: a loop that ran while the result is non-zero would go on with a message
+  // that was never filled, here three times before the calls work again.
+  sim::Fail("GetMessageA", {0, 3, ERROR_ACCESS_DENIED});
+  EXPECT_EQ(RunMenu(), 0);
+  EXPECT_EQ(sim::CountCalls("GetMessageA"), 1);
+  EXPECT_EQ(sim::CountCalls("DispatchMessageA"), 0);
+  EXPECT_EQ(sim::CountCalls("DestroyWindow"), 1);
+  EXPECT_EQ(sim::CountCalls("UnregisterClassA"), 1);
+}
+
+TEST_F(MenuWindowTest, AMouseMoveIsPlacedWhereTheCursorIsNotWhereItsMessageSays) {
+  PutArtwork();
+  Run({[&] {
+         sim::MoveCursor(Menu(), 400, 390); // on Exit
+         sim::Post(Menu(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 390));
+       },
+       [&] {
+         EXPECT_EQ(g_exitHover, 1);
+         EXPECT_EQ(g_installHover, 0);
+         sim::MoveCursorOnScreen(1000, 700); // off the window, with a message that says Install
+         sim::Post(Menu(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 390));
+       },
+       [&] {
+         EXPECT_EQ(g_exitHover, 0);
+         EXPECT_EQ(g_installHover, 0);
+         Close();
+       }});
+}
+
 TEST_F(MenuWindowTest, FirstPaintShowsStartNotInstalledUntilTheFirstTick) {
   PutArtwork();
   InstallGame();

@@ -186,16 +186,15 @@ TEST_F(StartupTest, NoSoundPathsTakeTheMenuRoadFromWhereTheProgramIs) {
   }
 }
 
-TEST_F(StartupTest, SilencesDriveErrorsAndLimitsLibrariesBeforeTouchingAnyDrive) {
+TEST_F(StartupTest, LimitsLibrariesBeforeTouchingAnyDrive) {
   DiscWithProgram();
   Start("C:\\start.exe");
   std::vector<std::string> calls = sim::CallTexts();
   ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[0], "SetErrorMode(0x8001)");
-  EXPECT_EQ(calls[1], R"(GetModuleHandleA("kernel32.dll"))");
-  EXPECT_EQ(calls[2], R"(GetProcAddress(kernel32.dll, "SetDefaultDllDirectories"))");
-  EXPECT_EQ(calls[3], "SetDefaultDllDirectories(0x800)");
-  EXPECT_EQ(calls[4], "GetLogicalDrives()");
+  EXPECT_EQ(calls[0], R"(GetModuleHandleA("kernel32.dll"))");
+  EXPECT_EQ(calls[1], R"(GetProcAddress(kernel32.dll, "SetDefaultDllDirectories"))");
+  EXPECT_EQ(calls[2], "SetDefaultDllDirectories(0x800)");
+  EXPECT_EQ(calls[3], "GetLogicalDrives()");
 
   // A system without the call carries on as before.
   SetUp();
@@ -203,6 +202,30 @@ TEST_F(StartupTest, SilencesDriveErrorsAndLimitsLibrariesBeforeTouchingAnyDrive)
   EXPECT_EQ(Start("C:\\start.exe"), 0);
   EXPECT_EQ(sim::CountCalls("SetDefaultDllDirectories"), 0);
   EXPECT_TRUE(RanMenu());
+}
+
+// The error mode is inherited by whatever the shell starts: the copy, and from the menu the
+// installer, the read-me's program and the game. Each gets the mode this program was given.
+TEST_F(StartupTest, ProgramsStartedGetTheErrorModeThisProgramWasGiven) {
+  for (UINT given : {0u, 0x4u}) {
+    SCOPED_TRACE(given);
+    SetUp();
+    DiscWithProgram();
+    InstallGame();
+    sim::world().errorMode = given;
+    Start("E:\\start.exe"); // relocates and starts the copy
+    sim::world().idleSteps.push_back([] {
+      sim::Click(sim::TopWindow(), 20, 390);  // Install
+      sim::Click(sim::TopWindow(), 250, 390); // Read me
+      sim::Click(sim::TopWindow(), 20, 370);  // Start
+      sim::Click(sim::TopWindow(), 400, 390); // Exit
+    });
+    Start("C:\\Temp\\start.exe"); // the copy shows the menu
+    ASSERT_EQ(sim::world().shellStarts.size(), 4u);
+    for (const sim::ShellStart& s : sim::world().shellStarts)
+      EXPECT_EQ(s.errorMode, given) << *s.file;
+    EXPECT_EQ(sim::world().errorMode, given);
+  }
 }
 
 } // namespace
