@@ -27,9 +27,11 @@
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo"
 !define SHORTCUT "$SMPROGRAMS\Kelvaro Wendraskel Demo.lnk"
 !define UNINSTALLER "uninstall.exe"
-; The menu joins the record and "kelvaro.exe" in a 260-byte buffer: the folder, without the
-; backslash the record adds, may hold 247 characters.
-!define MAX_FOLDER 247
+; Every file written and every program registered to be started keeps a full path under
+; MAX_PATH (260): a 32-bit program on 64-bit Windows cannot be started from a longer one, and
+; the menu joins the record and "kelvaro.exe" in a 260-byte buffer. The longest is
+; "\uninstall.exe", 14 characters after the folder, so the folder may hold 245.
+!define MAX_FOLDER 245
 
 Name "${GAME_NAME}"
 ; The menu opens the installer by this name. makensis warns that Windows gives programs named
@@ -59,6 +61,7 @@ SetDateSave off
 !define MUI_FINISHPAGE_TITLE_3LINES
 
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderPage)"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckFolderLength
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -76,10 +79,14 @@ SetDateSave off
 
 LangString StartGame ${LANG_ENGLISH} "&Start the game"
 LangString StartGame ${LANG_FRENCH} "&Lancer le jeu"
+LangString FolderPage ${LANG_ENGLISH} \
+  "Setup will install $(^NameDA) in the following folder. To install in a different folder, click Browse and select another folder. Its name may have at most ${MAX_FOLDER} characters. $_CLICK"
+LangString FolderPage ${LANG_FRENCH} \
+  "$(^NameDA) va être installé dans le dossier suivant. Pour choisir un autre dossier, cliquez sur Parcourir. Son nom peut compter au plus ${MAX_FOLDER} caractères. $_CLICK"
 LangString FolderTooLong ${LANG_ENGLISH} \
-  "The folder name is too long for the disc menu to find the game. Choose a folder of at most ${MAX_FOLDER} characters."
+  "The folder name is too long for the game and its uninstaller. Choose a folder of at most ${MAX_FOLDER} characters."
 LangString FolderTooLong ${LANG_FRENCH} \
-  "Le nom du dossier est trop long pour que le menu du disque trouve le jeu. Choisissez un dossier d'au plus ${MAX_FOLDER} caractères."
+  "Le nom du dossier est trop long pour le jeu et son programme de désinstallation. Choisissez un dossier d'au plus ${MAX_FOLDER} caractères."
 LangString CopyFailed ${LANG_ENGLISH} \
   "Setup could not put the game in$\r$\n$INSTDIR$\r$\n$\r$\nCheck that the folder can be written, then run Setup again."
 LangString CopyFailed ${LANG_FRENCH} \

@@ -16,7 +16,9 @@ key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 # setup ARGS: E:\setup.exe with that command line; prints its exit code. cmd passes the line on
 # as written: /D= must come last and unquoted, spaces and all, which no argument vector gives.
 setup() {
-  (cd "$work" && wine cmd /c "E:\\setup.exe $*" >/dev/null 2>&1; echo $?)
+  local status=0
+  (cd "$work" && wine cmd /c "E:\\setup.exe $*" >/dev/null 2>&1) || status=$?
+  echo "$status"
 }
 # uninstall FOLDER: the silent uninstaller of the game in FOLDER, to its real end. It copies
 # itself to the temporary folder, starts the copy and ends at once; the copy does the work.
@@ -82,7 +84,8 @@ echo "ok: disc 1 and disc 2 are told apart in drive E:, and res\\readme.html res
 # The installer's wizard speaks the system's language: French on a French system, English on
 # any other.
 while IFS='|' read -r locale caption buttons; do
-  (cd "$work" && LC_ALL=$locale LANG=$locale wine 'E:\setup.exe' >/dev/null 2>&1 &)
+  # Ended below by wineserver -k: its exit status says nothing, and no ERR trap may report it.
+  (trap - ERR && cd "$work" && { LC_ALL=$locale LANG=$locale wine 'E:\setup.exe' >/dev/null 2>&1 || true; } &)
   page=$(wine "$WINDOWS_BUILD_DIR/tests/e2e/message_box.exe" "$caption" --appear 20 | tr -d '\r') ||
     fail "$locale: no wizard captioned '$caption': $page"
   [ "$(sed -n 's/^buttons=//p' <<<"$page")" = "$buttons" ] || fail "$locale: the first page: $page"
@@ -192,23 +195,32 @@ uninstall 'C:\Games\Demo Test'
 [ "$(reg_value)" = '"InstallDir"="C:\\Games\\Elsewhere\\"' ] || fail "record: $(reg_value)"
 echo "ok: uninstall /S leaves the player's files, other keys and another installation's record"
 
-# Failures record nothing and exit 2: a folder whose name, with the record's backslash and
-# "kelvaro.exe", would not fit the menu's 260-byte buffer (247 characters still do), and a
-# folder that cannot take the game's files.
+# Every path the installer writes or registers to be started stays under MAX_PATH, which a
+# 32-bit program on 64-bit Windows needs to be started at all: the longest is the uninstaller's,
+# so 245 characters install, and the uninstaller registered there starts and takes it all away.
+# Failures record nothing and exit 2: a folder of 246 characters, and a folder that cannot take
+# the game's files.
 remove_install_record
 reg_delete 'HKCU\Software\Harrowlight\Other'
 mkdir -p "$(drive_c)/Games/Taken/kelvaro.exe"
-fits="C:\\Games\\$(printf 'f%.0s' $(seq 238))"
+fits="C:\\Games\\$(printf 'f%.0s' $(seq 236))"
 status=$(setup "/S /D=$fits")
-[ "$status" = 0 ] || fail "setup into a folder of 247 characters exited $status"
-[ "$(probe probe)" = installed ] || fail "the probe does not see a game in 247 characters"
-uninstall "$fits"
+[ "$status" = 0 ] || fail "setup into a folder of 245 characters exited $status"
+[ "$(probe probe)" = installed ] || fail "the probe does not see a game in 245 characters"
+registered=$(reg_line "$registration" UninstallString)
+[ "$registered" = "REG_SZ \"$fits\\uninstall.exe\"" ] || fail "registered uninstaller: $registered"
+registered=${registered#REG_SZ \"}
+uninstall "${registered%\\uninstall.exe\"}"
+[ ! -e "$(drive_c)/Games/$(printf 'f%.0s' $(seq 236))" ] || fail "the 245-character folder is left"
+! key_exists "$registration" || fail "the 245-character installation's registration is left"
+[ -z "$(reg_value)" ] || fail "the 245-character installation's record is left: $(reg_value)"
 while read -r folder why; do
   status=$(setup "/S /D=$folder")
   [ "$status" = 2 ] || fail "setup into $why exited $status"
   [ -z "$(reg_value)" ] || fail "setup into $why recorded $(reg_value)"
+  ! key_exists "$registration" || fail "setup into $why registered an uninstaller"
 done <<TABLE
-C:\\Games\\$(printf 'l%.0s' $(seq 239)) a folder of 248 characters
+C:\\Games\\$(printf 'l%.0s' $(seq 237)) a folder of 246 characters
 C:\\Games\\Taken a folder where a folder takes kelvaro.exe's name
 TABLE
-echo "ok: a folder of 247 characters installs; one too long or unwritable exits 2 unrecorded"
+echo "ok: a folder of 245 characters installs and uninstalls; 246 or unwritable exits 2 unrecorded"
