@@ -6,7 +6,7 @@
 # An architecture this machine cannot run is found out by its set-up, and its tests report
 # ctest's skip (exit code 77) with the reason.
 set(WINE_ARCHS wow64 win32 x64)
-set(WINE_HARNESS ${CMAKE_SOURCE_DIR}/tests/wine)
+set(WINE_HARNESS ${CMAKE_SOURCE_DIR}/tests/harness)
 
 function(wine_arch_env arch out)
   if(arch STREQUAL x64)

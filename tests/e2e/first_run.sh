@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole first run under Wine: disc 1 in E:, relocation, Read me, Install, Start, no disc, exits, uninstall.
-source "$(dirname "$0")/../wine/lib.sh"
-source "$(dirname "$0")/../wine/gui.sh"
+source "$(dirname "$0")/../harness/lib.sh"
+source "$(dirname "$0")/../harness/gui.sh"
 
 disc1="$WINDOWS_BUILD_DIR/disc/disc1"
 disc2="$WINDOWS_BUILD_DIR/disc/disc2"
@@ -39,11 +39,6 @@ wait_for() {
   done
 }
 
-recorded_folder() {
-  wine reg query 'HKCU\Software\Harrowlight\Kelvaro' /v InstallDir 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *InstallDir \{1,\}REG_SZ \{1,\}//p'
-}
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 game_installed() { [ -f "$installed/kelvaro.exe" ] && [ "$(recorded_folder)" = "$install_win" ]; }
 
 message_box() { wine "$helpers/message_box.exe" "$@" | tr -d '\r'; }

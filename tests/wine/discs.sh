@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo discs under Wine: what lies on them, the demo installer and the demo game.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../harness/lib.sh"
 
 discs="$WINDOWS_BUILD_DIR/disc"
 probe() { wine "$WINDOWS_BUILD_DIR/tests/wine/locator_probe.exe" "$@" | tr -d '\r'; }
@@ -8,11 +8,6 @@ reg_value() { # the InstallDir line as the registry file stores it ("..." for a 
   wineserver -w
   grep -A4 '^\[Software\\\\Harrowlight\\\\Kelvaro\]' "$WINEPREFIX/user.reg" | grep '^"InstallDir"=' || true
 }
-# reg_line KEY NAME: "TYPE data" of a value as Wine's reg shows it; nothing when it is missing.
-reg_line() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 \{4\}\(REG_[A-Z_]*\) \{4\}/\1 /p"
-}
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 # setup ARGS: E:\setup.exe with that command line; prints its exit code. cmd passes the line on
 # as written: /D= must come last and unquoted, spaces and all, which no argument vector gives.
 setup() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # start.exe takes the system's libraries from the system folder only, even with a look-alike
 # planted beside it, as anyone could drop one into the temporary folder its copy runs from.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../harness/lib.sh"
 
 # uxtheme is not imported by start.exe: user32 loads it by name when the first window is made.
 # Wine takes its builtin for a name it knows whatever file the search finds (it only borrows

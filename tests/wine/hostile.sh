@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # start.exe from disc 1 on hostile machines, judged from outside: whose menu, first exit code, temporary folder.
-# shellcheck source=tests/wine/lib.sh
-source "$(dirname "$0")/lib.sh"
-# shellcheck source=tests/wine/gui.sh
-source "$(dirname "$0")/gui.sh"
+# shellcheck source=tests/harness/lib.sh
+source "$(dirname "$0")/../harness/lib.sh"
+# shellcheck source=tests/harness/gui.sh
+source "$(dirname "$0")/../harness/gui.sh"
 # The system code page is then Windows-1252, which cannot spell the Cyrillic folder name below.
 export LC_ALL=C.UTF-8
 
@@ -45,10 +45,7 @@ set_temp() {
 }
 
 # colours X Y W H: the colours in a rectangle of the menu's client area, one rrggbb a line.
-colours() {
-  import -silent -window root -crop "${3}x${4}+$((CLIENT_X + $1))+$((CLIENT_Y + $2))" +repage \
-    -depth 8 -format %c histogram:info:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | sort -u
-}
+colours() { py "$HARNESS/screen.py" colours "$1,$2,$3,$4"; }
 
 # expect_colours WHAT X Y W H WANT...: waits until the rectangle shows every colour WANT and,
 # when the first is "only", nothing else. Labels are drawn smoothed: their own colour and black

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The disc search and the install probe on the real platform, with folders mapped as drives.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../harness/lib.sh"
 probe() { wine "$WINDOWS_BUILD_DIR/tests/wine/locator_probe.exe" "$@" | tr -d '\r'; }
 expect() { # expect WANT ARGS...
   local want=$1 got

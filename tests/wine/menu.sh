@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The menu off the disc under Wine: its window, its pixels against the artwork, the real cursor, its exits.
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/gui.sh"
+source "$(dirname "$0")/../harness/lib.sh"
+source "$(dirname "$0")/../harness/gui.sh"
 
 work="$WINE_TEST_ROOT/menu"
 app="$work/app"
@@ -10,7 +10,7 @@ rm -rf "$work" && mkdir -p "$ART" "$work/bare"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$app/"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$work/bare/"
 for name in back start_a start_b install readme exit; do
-  cp "$GUI_DIR/../../launcher/art/$name.bmp" "$ART/"
+  cp "$HARNESS/../../launcher/art/$name.bmp" "$ART/"
 done
 game="$(drive_c)/MenuGame"
 mkdir -p "$game" && touch "$game/kelvaro.exe"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # recentfix on the real platform: its question answered through the real message box.
-# shellcheck source=tests/wine/lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=tests/harness/lib.sh
+source "$(dirname "$0")/../harness/lib.sh"
 # The system code page is then Windows-1252, which cannot spell the Cyrillic folder names below.
 export LC_ALL=C.UTF-8
 

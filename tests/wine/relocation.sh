@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Started from disc 1 in a CD-ROM drive, start.exe copies itself to the temporary folder and the copy shows the menu.
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/gui.sh"
+source "$(dirname "$0")/../harness/lib.sh"
+source "$(dirname "$0")/../harness/gui.sh"
 
 work="$WINE_TEST_ROOT/relocation"
 disc="$work/disc1"

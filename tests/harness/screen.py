@@ -1,27 +1,29 @@
 #!/usr/bin/env python3
-"""Compares the menu on the virtual display, pixel by pixel, with the artwork it must show.
+"""The screen of the virtual display: compared pixel by pixel with the artwork, or saved.
 
     screen.py match --art DIR [--show OVERLAY]... [--origin X,Y] [--timeout S] [--save PREFIX]
+    screen.py shot FILE.png                 the whole screen as a PNG
+    screen.py digest X,Y,W,H                a hash of a client rectangle's pixels
+    screen.py colours X,Y,W,H               the colours in a client rectangle, one rrggbb a line
 
-The expected picture is built from the bitmap files alone: back.bmp at client (0, 0), clipped
-to the 448 x 406 client area, then each OVERLAY (start_a, start_b, install, readme, exit) over
-its button. The screen is captured with xwd until it shows exactly that picture or the time is
-up; on a mismatch it prints what differs, names the known state the screen shows if there is
-one, and writes PREFIX-actual.png, PREFIX-expected.png and PREFIX-diff.png.
+match: the expected picture is built from the bitmap files alone: back.bmp at client (0, 0),
+clipped to the 448 x 406 client area, then each OVERLAY (start_a, start_b, install, readme,
+exit) over its button. The screen is captured until it shows exactly that picture or the time
+is up; on a mismatch it prints what differs, names the known state the screen shows if there is
+one, and writes PREFIX-actual.png, PREFIX-expected.png and PREFIX-diff.png. Client rectangles
+are placed by the menu's client origin on the screen (the shared facts). Run through
+tests/harness/py.
 """
 
 import argparse
+import hashlib
 import os
 import subprocess
 import sys
 import time
 
-# Run from the source tree: leave no bytecode behind in it.
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-import bmp  # noqa: E402
-import facts  # noqa: E402
-import harness  # noqa: E402
+import harness
+from kelvaro import bmp, facts
 
 CLIENT_W, CLIENT_H = facts.CLIENT_SIZE
 
@@ -109,6 +111,31 @@ def match(args):
         time.sleep(0.05)
 
 
+def client_box(text):
+    """A client rectangle X,Y,W,H as a box of the screen."""
+    x, y, w, h = (int(v) for v in text.split(","))
+    return facts.CLIENT_ORIGIN[0] + x, facts.CLIENT_ORIGIN[1] + y, w, h
+
+
+def shot(args):
+    harness.write_png(args.file, harness.decode_xwd(harness.capture())[2])
+    return 0
+
+
+def digest(args):
+    print(hashlib.sha1(b"".join(harness.decode_xwd(harness.capture(),
+                                                   client_box(args.box))[2])).hexdigest())
+    return 0
+
+
+def colours(args):
+    rows = harness.decode_xwd(harness.capture(), client_box(args.box))[2]
+    seen = {row[i:i + 3] for row in rows for i in range(0, len(row), 3)}
+    for rgb in sorted(seen):
+        print(rgb.hex())
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="command", required=True)
@@ -116,13 +143,22 @@ def main():
     m.add_argument("--art", required=True, help="folder with back.bmp and the overlays")
     m.add_argument("--show", action="append", default=[], choices=sorted(BUTTONS),
                    help="an overlay that must be drawn (repeatable)")
-    m.add_argument("--origin", default="%d,%d" % facts.CLIENT_ORIGIN, help="screen position of client (0, 0)")
+    m.add_argument("--origin", default="%d,%d" % facts.CLIENT_ORIGIN,
+                   help="screen position of client (0, 0)")
     m.add_argument("--timeout", type=float, default=10, help="seconds to wait for the picture")
     m.add_argument("--save", help="path prefix for the pictures written on a mismatch")
+    m.set_defaults(run=match)
+    p = sub.add_parser("shot", help="the whole screen as a PNG")
+    p.add_argument("file")
+    p.set_defaults(run=shot)
+    for name, run in (("digest", digest), ("colours", colours)):
+        p = sub.add_parser(name, help="of a client rectangle X,Y,W,H")
+        p.add_argument("box")
+        p.set_defaults(run=run)
     args = parser.parse_args()
     try:
-        return match(args)
-    except (ValueError, subprocess.CalledProcessError) as e:
+        return args.run(args)
+    except (ValueError, OSError, subprocess.CalledProcessError) as e:
         print("FAIL: %s" % e)
         return 1
 

@@ -1,19 +1,15 @@
-"""Tests of tools/bench_report.py: the report redone from raw figures, and the ratios it draws.
+"""Tests of bench_report.py: the report redone from raw figures, and the ratios it draws.
 
-Run: python3 -m unittest discover -s tools -p 'test_*.py'
+Run: tests/harness/py -m unittest discover -s tools/bench
 """
 
 import json
 import os
-import sys
 import tempfile
 import unittest
 from unittest import mock
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import bench_report  # noqa: E402
+import bench_report
 
 
 def runs(*times, paint=True):

@@ -1,14 +1,14 @@
 """The menu's shared facts from launcher/menu.facts, for the Python tools and tests.
 
-    import facts
+    from kelvaro import facts
     facts.MENU_CLASS, facts.BUTTONS["start"], facts.CLIENT_ORIGIN, facts.disc_id(1)
 """
 
 import os
 import shlex
 
-FACTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher",
-                          "menu.facts")
+FACTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                          "launcher", "menu.facts")
 
 
 def read(path=FACTS_FILE):

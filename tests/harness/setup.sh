@@ -6,13 +6,13 @@ set -euo pipefail
 rm -rf "$WINE_TEST_ROOT"
 mkdir -p "$WINE_TEST_ROOT"
 
-if ! why=$("$(dirname "$0")/../../tools/winearch" "$KELVARO_ARCH" probe); then
+if ! why=$("$(dirname "$0")/winearch" "$KELVARO_ARCH" probe); then
   echo "$why" >"$WINE_TEST_ROOT/skip"
   echo "skipped on this machine ($KELVARO_ARCH): $why"
   exit 77
 fi
 
-# shellcheck source=tests/wine/lib.sh
+# shellcheck source=tests/harness/lib.sh
 source "$(dirname "$0")/lib.sh"
 # The display outlives this script: the tests use it, cleanup.sh ends it.
 start_display "$WINE_TEST_ROOT"

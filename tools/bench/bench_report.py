@@ -1,9 +1,9 @@
-"""The benchmark's Markdown report, drawn from the raw figures that tools/bench measured.
+"""The benchmark's Markdown report, drawn from the raw figures that tools/bench/bench measured.
 
 Kept apart from the measuring so that a report can be redone from raw-ARCH.json, or its
 wording changed, without measuring again.
 
-    tools/bench report build/bench/raw-x64.json [--out REPORT.md]
+    tools/bench/bench report build/bench/raw-x64.json [--out REPORT.md]
 
 Standard library only; nothing here runs Wine.
 """

@@ -1,21 +1,19 @@
-"""Tests of tools/bmp.py, and of the committed menu artwork it reads.
+"""Tests of the BMP reader (kelvaro.bmp) and writer (bmp_encode), and of the committed menu
+artwork.
 
-Run: python3 -m unittest discover -s tools -p 'test_*.py'
+Run: tests/harness/py -m unittest discover -s tools/art
 """
 
 import os
 import struct
-import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+import bmp_encode
+from kelvaro import bmp, facts
 
-import bmp  # noqa: E402
-import facts  # noqa: E402
-
-ART = os.path.join(HERE, os.pardir, "launcher", "art")
+ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "launcher",
+                   "art")
 
 K = (0, 0, 0)          # left black: skipped by the RLE8 codes
 R, B, W = (255, 0, 0), (0, 0, 255), (250, 250, 250)
@@ -105,7 +103,7 @@ class EncodeTest(unittest.TestCase):
 
     def round_trip(self, indices, rle=True):
         width, height = len(indices[0]), len(indices)
-        data = bmp.encode(width, height, indices, self.CODEC_PALETTE, rle)
+        data = bmp_encode.encode(width, height, indices, self.CODEC_PALETTE, rle)
         self.assertEqual(bmp.decode(data), (
             width, height, [[self.CODEC_PALETTE[i] for i in row] for row in indices]))
         return data
@@ -130,8 +128,8 @@ class EncodeTest(unittest.TestCase):
                 self.round_trip(indices, rle=False)
 
     def test_rle8_picks_absolute_mode_for_noise_and_runs_for_flat_rows(self):
-        noise = bmp.encode_rle8_row([1, 2, 3, 4, 5, 6] * 50)
-        flat = bmp.encode_rle8_row([4] * 300)
+        noise = bmp_encode.encode_rle8_row([1, 2, 3, 4, 5, 6] * 50)
+        flat = bmp_encode.encode_rle8_row([4] * 300)
         self.assertEqual(flat, bytes((255, 4, 45, 4)))
         # Two absolute blocks of even length (no padding byte) beat 300 one-pixel runs.
         self.assertEqual(len(noise), 2 + 2 + 300)
@@ -139,7 +137,7 @@ class EncodeTest(unittest.TestCase):
         self.assertGreaterEqual(noise[1], 3)
 
     def test_the_art_encodes_back_to_its_committed_bytes(self):
-        # make-art writes each file with bmp.encode: decoding then re-encoding one gives the
+        # make-art writes each file with bmp_encode.encode: decoding then re-encoding one gives the
         # same bytes, so a change to the encoder shows here before the artwork is regenerated.
         with open(os.path.join(ART, "back.bmp"), "rb") as f:
             data = f.read()
@@ -151,7 +149,7 @@ class EncodeTest(unittest.TestCase):
         lookup = {c: i for i, c in enumerate(palette)}
         indices = [[lookup[p] for p in row] for row in pixels]
         self.assertEqual(offset, 54 + 4 * colours)
-        self.assertEqual(bmp.encode(width, height, indices, palette, compression == 1), data)
+        self.assertEqual(bmp_encode.encode(width, height, indices, palette, compression == 1), data)
 
 
 # name, size, and where the overlay goes on the background

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Draw the artwork of the disc menu and write it to launcher/art/.
 
 Makes back.bmp (the 450 x 408 menu with its four buttons at rest), one
@@ -12,7 +11,7 @@ picture as the background with only its button redrawn, so it blends into
 the pixels around it.
 
 Needs Debian's python3-pil, fonts-linuxlibertine and fonts-dejavu-core.
-Usage: tools/make-art [OUTPUT_DIR]   (default: launcher/art beside tools/)
+Usage: tools/art/make-art [OUTPUT_DIR]   (default: launcher/art)
 """
 
 import math
@@ -23,10 +22,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-sys.dont_write_bytecode = True  # no cache files left in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bmp  # noqa: E402
-import facts  # noqa: E402
+import bmp_encode
+from kelvaro import facts
 
 WIDTH, HEIGHT = facts.MENU_SIZE
 
@@ -389,8 +386,8 @@ def write_bmp(path, img, palette):
     data = list(img.getdata())
     rows = [data[y * w:(y + 1) * w] for y in range(h)]
     palette = palette[:max(data) + 1]
-    plain = bmp.encode(w, h, rows, palette, rle=False)
-    packed = bmp.encode(w, h, rows, palette, rle=True)
+    plain = bmp_encode.encode(w, h, rows, palette, rle=False)
+    packed = bmp_encode.encode(w, h, rows, palette, rle=True)
     best = packed if len(packed) < len(plain) else plain
     with open(path, "wb") as f:
         f.write(best)
@@ -492,7 +489,7 @@ def write_icon(path):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        here, os.pardir, "launcher", "art")
+        here, os.pardir, os.pardir, "launcher", "art")
     os.makedirs(out_dir, exist_ok=True)
 
     base = scene()

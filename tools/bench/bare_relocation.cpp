@@ -3,7 +3,7 @@
 // From a CD-ROM drive it moves into the temporary folder as start.exe does and starts its copy
 // there; from anywhere else, as that copy, it shows the bare window.
 #include "platform/win32.h"
-#include "tools/bench-src/bare_window.h"
+#include "tools/bench/bare_window.h"
 
 // The seven files start.exe copies out of Res\ beside it, in its order. The benchmark's disc
 // holds the menu's own, so the same bytes are copied.

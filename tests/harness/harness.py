@@ -1,11 +1,12 @@
-"""What the tools and the Wine tests share: Xvfb, Wine per architecture, drives, the screen.
+"""What the tools and the Wine tests share on the Python side: Xvfb, Wine, the screen.
 
-The Python side of the Wine harness (tests/wine/lib.sh is the shell side): a virtual display,
-Wine of one architecture in a prefix of its own, folders mapped as drives, the screen captured.
+The Python side of the Wine harness (lib.sh is the shell side; both leave the Wine environment
+and the prefix's chores to winearch): a virtual display, Wine of one architecture in a prefix of
+its own, folders mapped as drives, the screen captured.
 
     import harness
     display = harness.Display.start()                  # own Xvfb, 1024 x 768 x 24
-    wine = harness.Wine("x64", prefix, display.name)   # tools/winearch picks loader and server
+    wine = harness.Wine("x64", prefix, display.name)   # winearch picks loader and server
     wine.boot(fresh=True)
     wine.map_drive("e", "build/windows-x64/disc/disc1", "cdrom")
     report = wine.report(["C:\\\\probe.exe", "run"])    # its key=value lines as a dict
@@ -13,26 +14,29 @@ Wine of one architecture in a prefix of its own, folders mapped as drives, the s
     harness.write_png("shot.png", rows)
     wine.stop(); display.stop()
 
+    python3 -m harness display DIR     an Xvfb for the shell side: prints its DISPLAY, keeps it
+                                       in DIR/display and its process in DIR/xvfb.pid
+
 Standard library only: the tools and the Wine tests run it on a bare Debian with Wine, Xvfb and
-x11-apps (xwd). Screens are rows of packed R, G, B bytes, top row first.
+x11-apps (xwd). Screens are rows of packed R, G, B bytes, top row first. Run through
+tests/harness/py, which makes it and the shared readers importable.
 """
 
 import os
-import pwd
-import re
 import select
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
 
-TOOLS = os.path.dirname(os.path.abspath(__file__))
-WINEARCH = os.path.join(TOOLS, "winearch")
-# Links to tools/winearch named wine, wineserver and wineboot: they run the loader of
-# $KELVARO_ARCH, never Debian's /usr/bin/wine, which picks the 32-bit one.
-WINEBIN = os.path.join(TOOLS, "winebin")
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINEARCH = os.path.join(HERE, "winearch")
+# Links to winearch named wine, wineserver and wineboot: they run the loader of $KELVARO_ARCH
+# with its whole environment, never Debian's /usr/bin/wine, which picks the 32-bit one.
+WINEBIN = os.path.join(HERE, "winebin")
 SCREEN_SIZE = (1024, 768)
 
 
@@ -47,7 +51,8 @@ class Display:
         self.name = name
 
     @classmethod
-    def start(cls, timeout=10):
+    def start(cls, timeout=10, keep=None):
+        """The display, with Xvfb in a session of its own; `keep` a folder to note it in."""
         # Xvfb picks a free number itself and writes it once it accepts clients: no guessing
         # from lock files, no race with another Xvfb starting at the same time.
         reader, writer = os.pipe()
@@ -79,7 +84,13 @@ class Display:
             process.kill()
             process.wait()
             raise RuntimeError("Xvfb did not start within %g s" % timeout)
-        return cls(process, ":" + text.decode().strip())
+        display = cls(process, ":" + text.decode().strip())
+        if keep:
+            with open(os.path.join(keep, "xvfb.pid"), "w") as f:
+                f.write("%d\n" % process.pid)
+            with open(os.path.join(keep, "display"), "w") as f:
+                f.write(display.name + "\n")
+        return display
 
     def stop(self):
         if self.process.poll() is None:
@@ -95,7 +106,7 @@ class Display:
 # Wine
 
 def arch_runs(arch):
-    """None if this machine runs the architecture (tools/winearch), else why not."""
+    """None if this machine runs the architecture (tests/harness/winearch), else why not."""
     r = subprocess.run([WINEARCH, arch, "probe"], capture_output=True, text=True, timeout=60)
     return None if r.returncode == 0 else (r.stdout + r.stderr).strip()
 
@@ -111,32 +122,31 @@ def key_values(text):
 
 
 class Wine:
-    """Wine of one architecture (wow64, win32 or x64) in one prefix, quiet and unattended."""
+    """Wine of one architecture (wow64, win32 or x64) in one prefix, quiet and unattended. The
+    environment is winearch's: everything here runs through it or its winebin links."""
 
     def __init__(self, arch, prefix, display=None):
         self.arch = arch
         self.prefix = os.path.abspath(prefix)
-        # No Mono or Gecko installers: they would stop an unattended first boot to ask.
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=",
+        self.env = dict(os.environ, KELVARO_ARCH=arch, WINEPREFIX=self.prefix,
                         PATH=WINEBIN + os.pathsep + os.environ.get("PATH", ""))
-        lines = subprocess.run([WINEARCH, arch, "env"], capture_output=True, text=True,
-                               timeout=60, check=True).stdout
-        for m in re.finditer(r'(\w+)=("[^"]*"|\S+)', lines):
-            self.env[m.group(1)] = m.group(2).strip('"')
         if display:
             self.env["DISPLAY"] = display
-        # Registry views a setting must be in for the programs and Wine to read it: in a 64-bit
-        # prefix HKLM\Software has a 32-bit view of its own, and Wine reads its drive map from
-        # the 64-bit one. None: the one view of a 32-bit prefix.
-        self.reg_views = self.env["REG_VIEWS"].split() or [None]
+
+    def harness(self, *args, timeout=120, check=True):
+        """winearch's chore ARGS for this architecture and prefix; what it printed."""
+        return subprocess.run([WINEARCH, self.arch] + list(args), env=self.env, timeout=timeout,
+                              check=check, capture_output=True, text=True).stdout
+
+    def var(self, name):
+        """One value of the architecture's Wine environment (WINEARCH, WINELOADER, ...)."""
+        return self.harness("var", name).strip()
 
     def command(self, *args):
         return [os.path.join(WINEBIN, "wine")] + list(args)
 
     def server(self, *args, timeout=60):
-        subprocess.run([os.path.join(WINEBIN, "wineserver")] + list(args), env=self.env,
-                       timeout=timeout, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.harness("wineserver", *args, timeout=timeout, check=False)
 
     def stop(self):
         """Ends the prefix's wineserver and every program in it."""
@@ -145,16 +155,14 @@ class Wine:
         except (OSError, subprocess.SubprocessError):  # nothing left to stop is no fault
             pass
 
-    def boot(self, fresh=False, timeout=180):
+    def boot(self, fresh=False, timeout=300):
         """Makes the prefix ready (a fresh one when asked); the seconds it took."""
         if fresh and os.path.isdir(self.prefix):
             self.stop()
             shutil.rmtree(self.prefix)
         os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
         began = time.monotonic()
-        subprocess.run([os.path.join(WINEBIN, "wineboot"), "-i"], env=self.env, timeout=timeout,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.server("-w", timeout=120)
+        self.harness("boot", timeout=timeout, check=False)
         return time.monotonic() - began
 
     def run(self, args, timeout=60, env=None, cwd=None):
@@ -175,27 +183,13 @@ class Wine:
         text = self.run(args, timeout)
         return {"error": "timed out"} if text is None else key_values(text)
 
-    def reg_commands(self, verb, key, *args):
-        """Wine's reg on KEY in every view the architecture reads (HKCU\\Software is one key in
-        all of them)."""
-        return [self.command("reg", verb, key, *args, "/f") +
-                (["/reg:" + view] if view else []) for view in self.reg_views]
-
     def reg(self, verb, key, *args):
-        for command in self.reg_commands(verb, key, *args):
-            subprocess.run(command, env=self.env, timeout=60, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+        """Wine's reg on KEY (add or delete) in every view of the registry the programs read."""
+        self.harness("reg", verb, key, *args)
 
     def map_drive(self, letter, folder, kind="cdrom"):
         """FOLDER as drive LETTER of KIND (cdrom or hd); the wineserver restarts to see it."""
-        link = os.path.join(self.prefix, "dosdevices", letter + ":")
-        if os.path.lexists(link):
-            os.remove(link)
-        os.symlink(os.path.realpath(folder), link)
-        self.reg("add", r"HKLM\Software\Wine\Drives", "/v", letter + ":", "/t", "REG_SZ",
-                 "/d", kind)
-        self.server("-w")
-        self.stop()
+        self.harness("map-drive", letter, folder, kind)
 
     def drive_c(self, *parts):
         """A path under the prefix's C: drive, as a Unix path."""
@@ -203,7 +197,7 @@ class Wine:
 
     def temp_dir(self):
         """The user's temporary folder, as a Unix path."""
-        return self.drive_c("users", pwd.getpwuid(os.getuid()).pw_name, "Temp")
+        return self.harness("temp-dir").strip()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -279,3 +273,16 @@ def png_bytes(rows):
 def write_png(path, rows):
     with open(path, "wb") as f:
         f.write(png_bytes(rows))
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "display":
+        # Xvfb outlives this process: the shell side ends it by the pid noted.
+        print(Display.start(keep=argv[2]).name)
+        return 0
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,5 +1,5 @@
 // The floor for the menu's measurements: the least a Win32 program can do to show such a window.
-#include "tools/bench-src/bare_window.h"
+#include "tools/bench/bare_window.h"
 
 // Same size, style and place as the menu, one flat colour that the timing probe looks for.
 static const int kWidth = 450;

@@ -1,15 +1,14 @@
-#!/usr/bin/env python3
 """Measures the Windows programs: sizes, and first paint, relocation and idle cost under Wine.
 
-    tools/bench [--arch wow64|win32|x64]      measure: raw figures, then the report from them
-    tools/bench report RAW.json [--out MD]     the report again from raw figures, no measuring
+    tools/bench/bench [--arch wow64|win32|x64]     measure: raw figures, then the report
+    tools/bench/bench report RAW.json [--out MD]  the report again from raw figures alone
 
 Measuring builds what it needs and writes the raw figures to $BENCH_OUT/raw-ARCH.json; the
-report (tools/bench_report.py) prints Markdown and writes it to $BENCH_OUT/report-ARCH.md, or
+report (bench_report.py) prints Markdown and writes it to $BENCH_OUT/report-ARCH.md, or
 beside RAW.json when redone. Nothing here is a test: it asserts nothing, it only measures and
 compares with the floors, bare programs built by the same toolchain with the same flags.
 
-The architecture (tools/winearch) is what runs under Wine: wow64, the 32-bit programs in a
+The architecture (tests/harness/winearch) is what runs under Wine: wow64, the 32-bit programs in a
 64-bit prefix, by default where this machine runs it, else x64, the 64-bit build of the same
 sources. The sizes of the shipped 32-bit programs are reported whatever the architecture.
 
@@ -43,13 +42,11 @@ import sys
 import tempfile
 import time
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.dont_write_bytecode = True  # no cache files left in the source tree
-sys.path.insert(0, os.path.join(REPO, "tools"))
-import bench_report  # noqa: E402
-import bmp  # noqa: E402
-import facts  # noqa: E402
-import harness  # noqa: E402
+import bench_report
+import harness
+from kelvaro import bmp, facts
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Per architecture: the preset whose tree it runs, that tree's toolchain and its objdump.
 PRESETS = {
@@ -111,7 +108,7 @@ ART = os.path.join(REPO, "launcher", "art")
 PICTURES = ["back.bmp", "start_a.bmp", "start_b.bmp", "install.bmp", "readme.bmp", "exit.bmp"]
 README = os.path.join(REPO, "disc", "readme.html")
 BARE_CLASS = "Bare window class"
-BARE_FILL = (0x23, 0x8C, 0x5A)  # tools/bench-src/bare_window.cpp
+BARE_FILL = (0x23, 0x8C, 0x5A)  # bare_window.cpp
 SPOT = (224, 200)  # the client point whose colour tells that the first paint is done
 RESTING = (60, 250)  # where the cursor rests: on no button, away from the spot
 
@@ -166,12 +163,12 @@ def programs(tree):
     """A Windows build's start.exe, recentfix.exe and bare window program."""
     return (os.path.join(tree, "launcher", "start.exe"),
             os.path.join(tree, "recentfix", "recentfix.exe"),
-            os.path.join(tree, "tools", "bench-src", "bench_bare_window.exe"))
+            os.path.join(tree, "tools", "bench", "bench_bare_window.exe"))
 
 
 START_EXE, RECENTFIX_EXE, BARE_EXE = programs(WIN_BUILD)
-BARE_RELOCATION_EXE = os.path.join(WIN_BUILD, "tools", "bench-src", "bench_bare_relocation.exe")
-PROBE_EXE = os.path.join(WIN_BUILD, "tools", "bench-src", "bench_probe.exe")
+BARE_RELOCATION_EXE = os.path.join(WIN_BUILD, "tools", "bench", "bench_bare_relocation.exe")
+PROBE_EXE = os.path.join(WIN_BUILD, "tools", "bench", "bench_probe.exe")
 WINDOW_INFO_EXE = os.path.join(WIN_BUILD, "tests", "wine", "window_info.exe")
 
 
@@ -193,7 +190,7 @@ def machine():
         ("Cores", str(os.cpu_count())),
         ("Kernel", platform.release()),
         ("Wine", "%s, architecture %s (%s prefix, loader %s)"
-         % (wine, ARCH, WINE.env["WINEARCH"], WINE.env["WINELOADER"])),
+         % (wine, ARCH, WINE.var("WINEARCH"), WINE.var("WINELOADER"))),
         ("Date", datetime.datetime.now().strftime("%Y-%m-%d %H:%M")),
         ("Load average at start", "%.2f %.2f %.2f" % load),
     ]
@@ -555,7 +552,7 @@ def main():
     boot = WINE.boot(fresh=True)
     disc = stage()
     colour = spot_colour()
-    raw["wine"] = {"prefix": WINE.prefix, "kind": WINE.env["WINEARCH"], "boot_seconds": boot,
+    raw["wine"] = {"prefix": WINE.prefix, "kind": WINE.var("WINEARCH"), "boot_seconds": boot,
                    "spot": SPOT, "spot_on_screen": screen(SPOT), "menu_colour": colour,
                    "bare_colour": BARE_FILL}
 
@@ -586,7 +583,7 @@ def main():
 
     # Platform calls per idle tick and GDI balance on the simulated platform.
     raw["sim"] = json.loads(subprocess.run(
-        [os.path.join(NATIVE_BUILD, "tools", "bench-src", "bench_menu_sim")],
+        [os.path.join(NATIVE_BUILD, "tools", "bench", "bench_menu_sim")],
         capture_output=True, text=True, timeout=300, check=True).stdout)
     raw["load_at_end"] = os.getloadavg()
 

@@ -1,20 +1,17 @@
-"""Tests of tools/harness.py: XWD, PNG, registry views per architecture, the virtual display.
+"""Tests of the harness: XWD, PNG, the Wine environment per architecture, the virtual display.
 
-Run: python3 -m unittest discover -s tools -p 'test_*.py'
+Run: tests/harness/py -m unittest discover -s tests/harness
 """
 
 import os
 import shutil
 import struct
-import sys
+import subprocess
 import tempfile
 import unittest
 import zlib
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import harness  # noqa: E402
+import harness
 
 # A 3 x 2 picture, top row first.
 PIXELS = [[(255, 0, 0), (0, 255, 0), (0, 0, 255)],
@@ -125,25 +122,27 @@ class PngTest(unittest.TestCase):
 
 
 class WineTest(unittest.TestCase):
-    def test_registry_views_per_architecture(self):
+    def test_one_environment_per_architecture_for_both_sides(self):
         # Wine reads its drive map from the 64-bit view: a 64-bit prefix needs /reg:64, and the
-        # 32-bit programs under WoW64 read HKLM\Software from the 32-bit one as well.
-        cases = [("wow64", [["/reg:64"], ["/reg:32"]], "win64"),
-                 ("win32", [[]], "win32"),
-                 ("x64", [["/reg:64"]], "win64")]
-        for arch, views, kind in cases:
+        # 32-bit programs under WoW64 read HKLM\Software from the 32-bit one as well. The shell
+        # side evals the same environment that the Python side's calls run in.
+        cases = [("wow64", "win64", "64 32"), ("win32", "win32", ""), ("x64", "win64", "64")]
+        for arch, kind, views in cases:
             with self.subTest(arch):
                 wine = harness.Wine(arch, "/nonexistent/prefix")
-                self.assertEqual(wine.env["WINEARCH"], kind)
                 self.assertEqual(wine.env["KELVARO_ARCH"], arch)
                 self.assertEqual(wine.env["WINEPREFIX"], "/nonexistent/prefix")
                 self.assertTrue(wine.env["PATH"].startswith(harness.WINEBIN + os.pathsep))
-                commands = wine.reg_commands("add", r"HKLM\Software\Wine\Drives", "/v", "e:",
-                                             "/d", "cdrom")
-                self.assertEqual(commands, [
-                    [os.path.join(harness.WINEBIN, "wine"), "reg", "add",
-                     r"HKLM\Software\Wine\Drives", "/v", "e:", "/d", "cdrom", "/f"] + view
-                    for view in views])
+                self.assertEqual(wine.var("WINEARCH"), kind)
+                self.assertEqual(wine.var("REG_VIEWS"), views)
+                self.assertEqual(wine.var("KELVARO_PROGRAMS_SYSTEM_DIR"), "system32")
+                self.assertIn("winemenubuilder.exe=d", wine.var("WINEDLLOVERRIDES"))
+                shell = subprocess.run(
+                    ["bash", "-c", 'eval "$("$0" "$1" env)" && echo "$WINEARCH|$REG_VIEWS|'
+                     '$WINEDLLOVERRIDES"', harness.WINEARCH, arch],
+                    env=dict(os.environ, WINEDLLOVERRIDES=""), capture_output=True, text=True,
+                    check=True).stdout.strip()
+                self.assertEqual(shell, "|".join((kind, views, wine.var("WINEDLLOVERRIDES"))))
 
     def test_key_values(self):
         self.assertEqual(harness.key_values("count=1\r\ncwd=C:\\a=b\r\nnoise\nx=\n"),

@@ -1,9 +1,7 @@
 # Shared by the Wine tests of the menu: start it, find its window, drive the real cursor, read the screen.
-# Sourced after lib.sh. Every wait is bounded; nothing sleeps longer than a poll interval.
-
-GUI_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# MENU_CLASS, MENU_CAPTION, the buttons, and CLIENT_X, CLIENT_Y: client (0, 0) on the screen.
-source "$GUI_DIR/../../launcher/menu.facts"
+# Sourced after lib.sh, which has read the menu's facts: MENU_CLASS, MENU_CAPTION, the buttons,
+# and CLIENT_X, CLIENT_Y, client (0, 0) on the screen. Every wait is bounded; nothing sleeps
+# longer than a poll interval.
 
 # window_info ARGS...: the helper's key=value report on the menu window (see window_info.cpp).
 window_info() {
@@ -36,7 +34,9 @@ run_program() {
   rm -f "$rc"
   (
     cd "$folder" || exit
-    set +e
+    # Its exit code is the caller's to judge.
+    set +eE
+    trap - ERR
     wine "$program" "${@:4}" >/dev/null 2>&1
     echo $? >"$rc.part" && mv "$rc.part" "$rc"
   ) &
@@ -79,7 +79,7 @@ expect_screen() {
   local what=$1 o shows=()
   shift
   for o in "$@"; do [ "$o" = - ] || shows+=(--show "$o"); done
-  python3 "$GUI_DIR/screen.py" match --art "$ART" --origin "$CLIENT_X,$CLIENT_Y" \
+  py "$HARNESS/screen.py" match --art "$ART" --origin "$CLIENT_X,$CLIENT_Y" \
     --timeout "${SCREEN_TIMEOUT:-10}" --save "$work/$what" "${shows[@]}" ||
     fail "$what: the menu does not show the expected picture (see above)"
 }
@@ -133,7 +133,7 @@ make_menu_disc() {
   mkdir -p "$1/Res"
   cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$1/"
   for name in back start_a start_b install readme exit; do
-    cp "$GUI_DIR/../../launcher/art/$name.bmp" "$1/Res/"
+    cp "$HARNESS/../../launcher/art/$name.bmp" "$1/Res/"
   done
   printf '<html><body><p>Kelvaro</p></body></html>\r\n' >"$1/Res/readme.html"
 }
