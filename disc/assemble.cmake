@@ -1,7 +1,7 @@
 # Lays out one demo disc folder, or the demo game's files, afresh. Run by the build as
 #   cmake -DDISC=game -DDEST=<folder> -DSOURCE=<disc sources> -DGAME=<kelvaro.exe> -P assemble.cmake
 #   cmake -DDISC=1|2 -DID_PREFIX=<identification text before the number> -DDEST=<folder> -DSOURCE=<disc sources> [-DART=... -DSTART=... -DSETUP=...
-#         -DRECENTFIX=... -DGAME_DIR=<the game's files>] -P assemble.cmake
+#         -DRECENTFIX=... -DGAME_DIR=<the game's files> "-DRES_FILES=<the Res folder's files>"] -P assemble.cmake
 set(needed DISC DEST SOURCE)
 if(NOT DISC STREQUAL game)
   list(APPEND needed ID_PREFIX)
@@ -42,10 +42,13 @@ if(DISC EQUAL 1)
   # One folder, Res, for the menu's "Res\back.bmp" and the disc's "res\readme.html": on the
   # case-insensitive file system of a Windows CD-ROM drive both name it.
   file(MAKE_DIRECTORY "${DEST}/Res")
-  foreach(picture back exit install readme start_a start_b)
-    file(COPY_FILE "${ART}/${picture}.bmp" "${DEST}/Res/${picture}.bmp")
+  foreach(name IN LISTS RES_FILES)
+    if(name STREQUAL "readme.html")
+      file(COPY_FILE "${SOURCE}/readme.html" "${DEST}/Res/readme.html")
+    else()
+      file(COPY_FILE "${ART}/${name}" "${DEST}/Res/${name}")
+    endif()
   endforeach()
-  file(COPY_FILE "${SOURCE}/readme.html" "${DEST}/Res/readme.html")
   foreach(name kelvaro.exe kelvaro.dat)
     file(COPY_FILE "${GAME_DIR}/${name}" "${game}/${name}")
   endforeach()

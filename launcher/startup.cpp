@@ -2,19 +2,15 @@
 #include "launcher/startup.h"
 
 #include "base/bytestring.h"
+#include "facts/menu_facts.h"
 #include "launcher/disc_locator.h"
 #include "launcher/menu_window.h"
 
 #include <type_traits>
 
-// The artwork beside the program, copied in this order: the name in the temporary Res folder,
-// and where it lies beside the program.
-static const char* const kArtwork[][2] = {
-    {"back.bmp", "Res\\back.bmp"},       {"exit.bmp", "Res\\exit.bmp"},
-    {"install.bmp", "Res\\install.bmp"}, {"readme.bmp", "Res\\readme.bmp"},
-    {"readme.html", "Res\\readme.html"}, {"start_a.bmp", "Res\\start_a.bmp"},
-    {"start_b.bmp", "Res\\start_b.bmp"},
-};
+// The artwork in the Res folder beside the program, copied in this order into a Res folder in
+// the temporary folder.
+static const char* const kArtwork[] = {FACT_RES_FILES_LIST};
 
 bool RelocateToTempFolder(const char* modulePath) {
   char temp[MAX_PATH];
@@ -33,9 +29,9 @@ bool RelocateToTempFolder(const char* modulePath) {
 
   ByteString module(modulePath);
   ByteString sourceFolder = module.Left(static_cast<size_t>(module.FindLast('\\') + 1));
-  for (const auto& art : kArtwork) {
-    ByteString source = sourceFolder + art[1];
-    ByteString target = artFolder + art[0];
+  for (const char* art : kArtwork) {
+    ByteString source = sourceFolder + "Res\\" + art;
+    ByteString target = artFolder + art;
     os::CopyFileA(source.c_str(), target.c_str(), FALSE);
   }
 

@@ -18,30 +18,18 @@ install_win="C:\\users\\$user\\AppData\\Local\\Programs\\Kelvaro\\"
 installed="$(drive_c)/users/$user/AppData/Local/Programs/Kelvaro"
 shortcut="$(drive_c)/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro Wendraskel Demo.lnk"
 registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo'
-WIZARD_CAPTION='Kelvaro: Wendraskel Demo Setup'
 progid=KelvaroE2E.ReadMe
 SECONDS=0
 
 for f in "$disc1/start.exe" "$disc2/program files/harrowlight/kelvaro/KWRFILEID" \
-  "$helpers/open_recorder.exe" "$helpers/message_box.exe"; do
+  "$helpers/open_recorder.exe" "$WINDOWS_BUILD_DIR/tests/wine/message_box.exe"; do
   [ -f "$f" ] || fail "missing $f: build the Windows tree first"
 done
 
 step() { echo "== $* (${SECONDS} s)"; }
 
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or fails the test with WHAT.
-wait_for() {
-  local end=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$what"
-    sleep 0.1
-  done
-}
-
 game_installed() { [ -f "$installed/kelvaro.exe" ] && [ "$(recorded_folder)" = "$install_win" ]; }
 
-message_box() { wine "$helpers/message_box.exe" "$@" | tr -d '\r'; }
 hex() { od -An -tx1 | tr -d ' \n'; }
 # The helpers write a line's end last: a file holds a whole line once it holds a CR.
 has_line() { grep -qs $'\r' "$1"; }
@@ -65,43 +53,12 @@ answer_disk_box() {
   echo "ok: $1: 'insérer CD no. 1' in a box 'Disk 1' of the menu; OK closed it"
 }
 
-# wizard_buttons: the labels of the buttons on the installer wizard's page now, or nothing. The
-# wizard's caption changes a little from page to page; it always begins the same.
-wizard_buttons() {
-  local caption
-  caption=$(message_box --visible | sed -n "s/^#32770|\($WIZARD_CAPTION.*\)\$/\1/p" | head -1)
-  [ -z "$caption" ] || info_value buttons "$(message_box "$caption" --appear 1 || true)"
-}
-# wizard_on LABEL: the wizard shows the page with a button of that label.
-wizard_on() { [[ ",$(wizard_buttons)," == *",$1,"* ]]; }
-# Gone for Windows and off the X display: a capture of the screen while a window is being
-# taken off it can fail.
-wizard_gone() {
-  ! message_box --visible | grep -q "^#32770|$WIZARD_CAPTION" &&
-    ! xdotool search --onlyvisible --name "^$WIZARD_CAPTION" >/dev/null
-}
 game_ended() { [ -z "$(prefix_processes kelvaro.exe)" ]; }
-# wizard_key KEY: a real key pressed in the wizard, whose X window gets the focus first.
-wizard_key() {
-  local xid
-  xid=$(xdotool search --onlyvisible --name "^$WIZARD_CAPTION" | head -1)
-  [ -n "$xid" ] || fail "no X window for the installer's wizard"
-  xdotool windowfocus --sync "$xid" && xdotool key "$1"
-}
-
-# install_with_wizard WHAT: Install has been clicked; its wizard is answered with Enter on each
-# page, as a user keeps what it offers: the welcome, the folder (Install), and the finish page,
-# whose ticked "Start the game" starts the game in its new folder.
+# install_with_wizard WHAT: Install has been clicked; its wizard is answered as a user keeps
+# what it offers, and its finish page's ticked "Start the game" starts the game in its new folder.
 install_with_wizard() {
   rm -f "$e2e/game.log"
-  wait_for 30 "$1: no installer wizard within 30 s" wizard_on '&Next >'
-  wizard_key Return
-  wait_for 10 "$1: the wizard shows no folder page" wizard_on '&Install'
-  wizard_key Return
-  wait_for 30 "$1: the wizard shows no finish page within 30 s" wizard_on '&Finish'
-  wizard_on '&Start the game' || fail "$1: the finish page offers no 'Start the game'"
-  wizard_key Return
-  wait_for 10 "$1: Finish did not close the wizard" wizard_gone
+  run_wizard "$1" yes
   wait_for 10 "$1: 'Start the game' started no game" has_line "$e2e/game.log"
   [ "$(tr -d '\r' <"$e2e/game.log")" = "started ${install_win%\\}" ] ||
     fail "$1: after the wizard the game noted: $(cat "$e2e/game.log")"
@@ -163,33 +120,28 @@ KELVARO_GAME_LOG='C:\e2e\game.log' KELVARO_GAME_EXIT=1 \
   run_program "$work" "$work/first.rc" start /wait /d 'E:\' 'E:\start.exe'
 [ "$(wait_exit "$work/first.rc" 30)" = 0 ] ||
   fail "the program on the disc: exit code $(cat "$work/first.rc")"
-cmp -s "$disc1/start.exe" "$temp/start.exe" || fail "the temporary start.exe is not the disc's"
-[ "$(cd "$temp/Res" 2>/dev/null && ls | tr '\n' ' ')" = "$RES_FILES " ] ||
-  fail "the temporary Res folder holds: $(ls "$temp/Res" 2>&1 | tr '\n' ' ')"
-for name in $RES_FILES; do
-  cmp -s "$disc1/Res/$name" "$temp/Res/$name" || fail "the temporary Res\\$name is not the disc's"
-done
+expect_relocated_files "$disc1"
 echo "ok: the program on the disc exited 0; the temporary folder holds start.exe and Res\\"
 expect_relocated_menu 15
-echo "ok: one menu, 450 x 408 at 287,180, run by $MENU_MODULE"
+echo "ok: run by $MENU_MODULE"
 
 step "2. not installed: Start greyed with the cursor on it or not; the others light one at a time"
 expect_screen opened start_b
 # Each row changes the picture from the row before, so a match is never the old picture: the
 # row on Start puts Install's light out, which proves the menu saw the cursor on Start.
-while read -r x y shows; do
-  move_to "$x" "$y"
-  expect_screen "hover-$x-$y" $shows
+while read -r button shows; do
+  point_at "$button"
+  expect_screen "hover-$button" $shows
 done <<'EOF'
-20 390   start_b install
-20 370   start_b
-250 393  start_b readme
-390 393  start_b exit
+install  start_b install
+start    start_b
+readme   start_b readme
+exit     start_b exit
 EOF
 echo "ok: Start keeps the not-installed picture under the cursor; each other button lights alone"
 
 step "3. Read me opens E:\\res\\readme.html through the shell's .html handler"
-click_at 250 393
+click_on readme
 wait_for 10 "no program opened the read-me within 10 s" has_line "$e2e/opened.log"
 opened=$(tr -d '\r' <"$e2e/opened.log")
 [ "$(head -1 <<<"$opened")" = '"C:\e2e\open_recorder.exe" "E:\res\readme.html"' ] ||
@@ -206,13 +158,13 @@ echo "ok: the handler was born with the default $(tail -1 <<<"$opened")"
 step "4. Install runs E:\\setup.exe, whose wizard installs the game; Start turns live and lights"
 # The cursor stays on Install, and keys answer the wizard: with no mouse movement only the
 # menu's timer can bring the installation in.
-click_at 20 390
+click_on install
 install_with_wizard "Install"
 game_installed || fail "no install record and game in $install_win after the wizard"
 cmp -s "$disc1/program files/harrowlight/kelvaro/kelvaro.exe" "$installed/kelvaro.exe" ||
   fail "the installed kelvaro.exe is not the disc's"
 SCREEN_TIMEOUT=2 expect_screen installed install
-move_to 20 370
+point_at start
 expect_screen start-lit start_a
 echo "ok: the installer recorded $install_win; Start turned plain, then lit under the cursor"
 
@@ -228,7 +180,7 @@ step "6. disc 1 out of the drive while the menu runs"
 rm "$installed/kelvaro.exe"
 expect_screen game-gone start_b
 insert "$work/empty"
-click_at 20 390
+click_on install
 answer_disk_box "Install with the drive empty"
 expect_screen after-empty start_b
 expect_menu_alone "after Install with the drive empty"
@@ -238,14 +190,14 @@ expect_menu_alone "after Install with the drive empty"
 cp -r "$disc2" "$work/other"
 cp "$helpers/open_recorder.exe" "$work/other/setup.exe"
 insert "$work/other"
-click_at 20 390
+click_on install
 answer_disk_box "Install with another disc in the drive"
-click_at 250 393
+click_on readme
 answer_disk_box "Read me with another disc in the drive"
 expect_screen after-other start_b
 expect_menu_alone "after Install and Read me with another disc"
 insert "$disc1"
-click_at 20 390
+click_on install
 install_with_wizard "Install with disc 1 back"
 cmp -s "$disc1/program files/harrowlight/kelvaro/kelvaro.exe" "$installed/kelvaro.exe" ||
   fail "Install with disc 1 back did not install the game again"
@@ -258,7 +210,7 @@ echo "ok: without disc 1 in the drive no click started anything"
 
 step "7. Exit ends the menu with code 0; a second run finds the game installed"
 watch_menu_exit "$work/watch-exit"
-click_at 390 393
+click_on exit
 wait_watched_exit "$work/watch-exit"
 [ "$WATCHED_EXIT" = 0 ] || fail "Exit: the menu's exit code is '$WATCHED_EXIT'"
 info=$(window_info) && fail "a menu window is left after Exit: $info"
@@ -285,7 +237,7 @@ SCREEN_TIMEOUT=2 expect_screen uninstalled start_b
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
 ! key_exists "$registration" || fail "the uninstaller left its registration"
 ! key_exists 'HKCU\Software\Harrowlight' || fail "the uninstaller left HKCU\Software\Harrowlight"
-move_to 20 370
+point_at start
 expect_screen uninstalled-hover start_b
 xdotool click 1
 expect_menu_alone "after Start with the game uninstalled"

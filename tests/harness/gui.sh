@@ -111,19 +111,94 @@ prefix_processes() {
   return 0
 }
 
+# expect_relocated_files DISC [MISSING]: the temporary folder holds the program and the Res
+# folder of the disc folder DISC as a relocation copies them: the same bytes, the seven files of
+# RES_FILES and nothing else (but MISSING, which the disc lacked).
+expect_relocated_files() {
+  local disc=$1 temp name want="" held=""
+  temp=$(temp_dir)
+  cmp -s "$disc/start.exe" "$temp/start.exe" || fail "the temporary start.exe is not the disc's"
+  for name in $RES_FILES; do
+    [ "$name" != "${2:-}" ] || continue
+    want+="$name "
+    cmp -s "$disc/Res/$name" "$temp/Res/$name" || fail "the temporary Res\\$name is not the disc's"
+  done
+  for name in "$temp"/Res/*; do held+="${name##*/} "; done
+  [ "$held" = "$want" ] || fail "the temporary Res folder holds: $held"
+}
+
 # expect_relocated_menu SECONDS: waits for the one menu window, made as it must be and run by
 # the copy in the temporary folder; MENU_INFO holds its report, MENU_MODULE the copy's path.
 expect_relocated_menu() {
   local want
   MENU_INFO=$(window_info --appear "$1") || fail "no menu window after the relocation: $MENU_INFO"
   expect_menu_window "$MENU_INFO"
+  echo "ok: one menu, $MENU_WIDTH x $MENU_HEIGHT at $((CLIENT_X - 1)),$((CLIENT_Y - 1))"
   MENU_MODULE=$(info_value module "$MENU_INFO")
   want="C:\\users\\$(whoami)\\Temp\\start.exe"
   [ "${MENU_MODULE,,}" = "${want,,}" ] || fail "the menu runs from $MENU_MODULE, want $want"
 }
 
-# The seven files of the Res folder beside start.exe, as a relocation copies them.
-RES_FILES="back.bmp exit.bmp install.bmp readme.bmp readme.html start_a.bmp start_b.bmp"
+# button_point NAME: the client point in the middle of button NAME (start, install, readme,
+# exit), from the buttons' rectangles in the facts; point_at and click_on go there.
+button_point() {
+  local name="BUTTON_${1^^}" r
+  read -r -a r <<<"${!name}"
+  echo "$((r[0] + r[2] / 2)) $((r[1] + r[3] / 2))"
+}
+point_at() { move_to $(button_point "$1"); }
+click_on() { click_at $(button_point "$1"); }
+
+# The installer's wizard. Its caption changes a little from page to page; it always begins so.
+WIZARD_CAPTION='Kelvaro: Wendraskel Demo Setup'
+
+# wizard_buttons: the labels of the buttons on the wizard's page now, or nothing.
+wizard_buttons() {
+  local caption
+  caption=$(message_box --visible | sed -n "s/^#32770|\($WIZARD_CAPTION.*\)\$/\1/p" | head -1)
+  [ -z "$caption" ] || info_value buttons "$(message_box "$caption" --appear 1 || true)"
+}
+# wizard_on LABEL: the wizard shows the page with a button of that label.
+wizard_on() { [[ ",$(wizard_buttons)," == *",$1,"* ]]; }
+# Gone for Windows and off the X display: a capture of the screen while a window is being
+# taken off it can fail.
+wizard_gone() {
+  ! message_box --visible | grep -q "^#32770|$WIZARD_CAPTION" &&
+    ! xdotool search --onlyvisible --name "^$WIZARD_CAPTION" >/dev/null
+}
+# wizard_key KEY: a real key pressed in the wizard, whose X window gets the focus first.
+wizard_key() {
+  local xid
+  xid=$(xdotool search --onlyvisible --name "^$WIZARD_CAPTION" | head -1)
+  [ -n "$xid" ] || fail "no X window for the installer's wizard"
+  xdotool windowfocus --sync "$xid" && xdotool key "$1"
+}
+
+# run_wizard WHAT START_GAME [ON_WELCOME]: answers the installer's wizard with real keys, each
+# page once it shows, as a player who keeps what it offers: Enter on the welcome page (after
+# running ON_WELCOME there, when given), Enter on the folder page (Install), and on the finish
+# page "Start the game" left ticked (START_GAME yes) or unticked with Space (no), then Enter.
+# Returns once the wizard is gone.
+run_wizard() {
+  wait_for 30 "$1: no installer wizard within 30 s" wizard_on '&Next >'
+  [ -z "${3:-}" ] || "$3"
+  wizard_key Return
+  wait_for 10 "$1: the wizard shows no folder page" wizard_on '&Install'
+  wizard_key Return
+  wait_for 30 "$1: the wizard shows no finish page within 30 s" wizard_on '&Finish'
+  wizard_on '&Start the game' || fail "$1: the finish page offers no 'Start the game'"
+  [ "$2" = yes ] || wizard_key space
+  wizard_key Return
+  wait_for 10 "$1: Finish did not close the wizard" wizard_gone
+}
+
+# menu_pictures FOLDER: the committed pictures of the Res folder (RES_FILES) copied there.
+menu_pictures() {
+  local name
+  for name in $RES_FILES; do
+    [[ "$name" != *.bmp ]] || cp "$HARNESS/../../launcher/art/$name" "$1/"
+  done
+}
 
 # make_menu_disc FOLDER: disc 1 as the menu needs it: the identification file, start.exe of the
 # build under test, and Res with the committed artwork and a small read-me.
@@ -132,9 +207,7 @@ make_menu_disc() {
   make_disc "$1" "${DISC_ID_PREFIX}1"
   mkdir -p "$1/Res"
   cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$1/"
-  for name in back start_a start_b install readme exit; do
-    cp "$HARNESS/../../launcher/art/$name.bmp" "$1/Res/"
-  done
+  menu_pictures "$1/Res"
   printf '<html><body><p>Kelvaro</p></body></html>\r\n' >"$1/Res/readme.html"
 }
 

@@ -62,6 +62,20 @@ recorded_folder() {
   reg_line 'HKCU\Software\Harrowlight\Kelvaro' InstallDir | sed -n 's/^REG_SZ //p'
 }
 
+# message_box ARG...: what the box reader (tests/wine/message_box.cpp) reports of a message box
+# or dialog, by its caption, as key=value lines.
+message_box() { wine "$WINDOWS_BUILD_DIR/tests/wine/message_box.exe" "$@" | tr -d '\r'; }
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or fails with WHAT.
+wait_for() {
+  local end=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
+    sleep 0.1
+  done
+}
+
 # map_drive LETTER FOLDER TYPE (cdrom or hd) / unmap_drive LETTER; the wineserver restarts to
 # see it.
 map_drive() { harness map-drive "$@"; }

@@ -3,6 +3,7 @@
 #include "tests/unit/sim_test.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -133,15 +134,40 @@ TEST_F(DiscLocatorTest, DriveAIsTriedLast) {
   EXPECT_EQ(sim::CallsNamed("GetDriveTypeA").back(), R"(GetDriveTypeA("A:\"))");
 }
 
-TEST_F(DiscLocatorTest, OnlyCdromDrivesAreEverOpened) {
-  InsertDisc('C', kDisc1, DRIVE_FIXED);
-  InsertDisc('N', kDisc1, DRIVE_REMOTE);
-  InsertDisc('B', kDisc1, DRIVE_REMOVABLE);
-  Found f = Find();
-  EXPECT_EQ(f.result, 0);
-  EXPECT_TRUE(f.tailUntouched);
-  EXPECT_EQ(sim::CountCalls("fopen"), 0);
-  EXPECT_EQ(sim::CountCalls("GetDriveTypeA"), 3);
+// Not found, the caller's buffer untouched, and no drive touched beyond what the case allows:
+// only CD-ROM drives are ever opened, and a failed drive query tries no drive at all.
+TEST_F(DiscLocatorTest, NotFoundLeavesTheBufferAndTouchesNoMoreThanItMay) {
+  struct Case {
+    const char* name;
+    std::function<void()> world;
+    int driveTypes, opens, lastErrors;
+  } cases[] = {
+      {"the disc on fixed, network and floppy drives",
+       [] {
+         InsertDisc('C', kDisc1, DRIVE_FIXED);
+         InsertDisc('N', kDisc1, DRIVE_REMOTE);
+         InsertDisc('B', kDisc1, DRIVE_REMOVABLE);
+       },
+       3, 0, 0},
+      {"the drive query fails",
+       [] {
+         InsertDisc('E', kDisc1);
+         sim::Fail("GetLogicalDrives", {0, -1, ERROR_ACCESS_DENIED});
+       },
+       0, 0, 1},
+      {"no drives at all", [] { sim::world().drives.clear(); }, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Reset();
+    c.world();
+    Found f = Find();
+    EXPECT_EQ(f.result, 0);
+    EXPECT_TRUE(f.tailUntouched);
+    EXPECT_EQ(sim::CountCalls("GetDriveTypeA"), c.driveTypes);
+    EXPECT_EQ(sim::CountCalls("fopen"), c.opens);
+    EXPECT_EQ(sim::CountCalls("GetLastError"), c.lastErrors);
+  }
 }
 
 TEST_F(DiscLocatorTest, ScanAllDrivesProbesEveryDriveWithoutAskingItsType) {
@@ -192,24 +218,6 @@ TEST_F(DiscLocatorTest, CandidatesComeFirstAndTheDriveQueryIsStillMade) {
   EXPECT_STREQ(root.c_str(), "E:\\");
   EXPECT_EQ(sim::CountCalls("GetLogicalDrives"), 1);
   EXPECT_EQ(sim::CountCalls("GetDriveTypeA"), 1); // only the candidate "E:\"
-}
-
-TEST_F(DiscLocatorTest, FailedDriveQueryFailsBeforeAnyDrive) {
-  InsertDisc('E', kDisc1);
-  sim::Fail("GetLogicalDrives", {0, -1, ERROR_ACCESS_DENIED});
-  Found f = Find();
-  EXPECT_EQ(f.result, 0);
-  EXPECT_TRUE(f.tailUntouched);
-  EXPECT_EQ(sim::CountCalls("GetDriveTypeA"), 0);
-}
-
-TEST_F(DiscLocatorTest, NoDrivesAtAllIsNotFound) {
-  sim::world().drives.clear();
-  Found f = Find();
-  EXPECT_EQ(f.result, 0);
-  EXPECT_TRUE(f.tailUntouched);
-  EXPECT_EQ(sim::CountCalls("GetLastError"), 1);
-  EXPECT_EQ(sim::CountCalls("GetDriveTypeA"), 0);
 }
 
 TEST_F(DiscLocatorTest, EmptyTextMatchesAnyOpenableIdentificationFile) {

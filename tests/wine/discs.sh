@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The demo discs under Wine: what lies on them, the demo installer and the demo game.
+# The demo discs under Wine: what the launcher's search sees of them, the demo installer and the
+# demo game. What lies on them is checked without Wine (tests/release/disc_folders.sh).
 source "$(dirname "$0")/../harness/lib.sh"
 
 discs="$WINDOWS_BUILD_DIR/disc"
@@ -39,33 +40,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Each disc folder holds exactly its files, and the identification bytes with no line end.
-declare -A disc_files
-disc_files[1]='Res/back.bmp
-Res/exit.bmp
-Res/install.bmp
-Res/readme.bmp
-Res/readme.html
-Res/start_a.bmp
-Res/start_b.bmp
-autorun.inf
-program files/harrowlight/kelvaro/KWRFILEID
-program files/harrowlight/kelvaro/kelvaro.dat
-program files/harrowlight/kelvaro/kelvaro.exe
-recentfix.exe
-setup.exe
-start.exe'
-disc_files[2]='program files/harrowlight/kelvaro/KWRFILEID
-readme.txt'
-for n in 1 2; do
-  got=$(cd "$discs/disc$n" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-  [ "$got" = "${disc_files[$n]}" ] || fail "disc $n holds:"$'\n'"$got"
-  cmp -s <(printf '%s%d' "$DISC_ID_PREFIX" "$n") \
-    "$discs/disc$n/program files/harrowlight/kelvaro/KWRFILEID" ||
-    fail "disc $n: identification file is not exactly '$DISC_ID_PREFIX$n'"
-done
-echo "ok: both disc folders hold their files and identification texts"
-
 # In a CD-ROM drive the launcher's own search knows each disc, and the read-me answers to the
 # lower-case name that the menu opens.
 map_drive e "$discs/disc2" cdrom
@@ -81,7 +55,7 @@ echo "ok: disc 1 and disc 2 are told apart in drive E:, and res\\readme.html res
 while IFS='|' read -r locale caption buttons; do
   # Ended below by wineserver -k: its exit status says nothing, and no ERR trap may report it.
   (trap - ERR && cd "$work" && { LC_ALL=$locale LANG=$locale wine 'E:\setup.exe' >/dev/null 2>&1 || true; } &)
-  page=$(wine "$WINDOWS_BUILD_DIR/tests/e2e/message_box.exe" "$caption" --appear 20 | tr -d '\r') ||
+  page=$(message_box "$caption" --appear 20) ||
     fail "$locale: no wizard captioned '$caption': $page"
   [ "$(sed -n 's/^buttons=//p' <<<"$page")" = "$buttons" ] || fail "$locale: the first page: $page"
   wineserver -k

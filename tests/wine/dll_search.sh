@@ -2,6 +2,7 @@
 # start.exe takes the system's libraries from the system folder only, even with a look-alike
 # planted beside it, as anyone could drop one into the temporary folder its copy runs from.
 source "$(dirname "$0")/../harness/lib.sh"
+source "$(dirname "$0")/../harness/gui.sh"
 
 # uxtheme is not imported by start.exe: user32 loads it by name when the first window is made.
 # Wine takes its builtin for a name it knows whatever file the search finds (it only borrows
@@ -56,8 +57,7 @@ for _ in $(seq 200); do
   fi
   sleep 0.1
 done
-# Exit, at client (390, 393) of the window centred on the 1024 x 768 display.
-xdotool mousemove 678 574 click 1 2>/dev/null || true
+click_on exit 2>/dev/null || true
 for _ in $(seq 100); do
   kill -0 "$start_pid" 2>/dev/null || break
   sleep 0.1

@@ -82,16 +82,8 @@ menu_from_disc() {
 # relocated [MISSING]: the first process ends with 0 by itself, the temporary folder holds the
 # disc's program and artwork (but MISSING) as copied, and the copy shows the menu.
 relocated() {
-  local name want="" held=""
   [ "$(wait_exit "$work/rc" 20)" = 0 ] || fail "the first process: exit code $(cat "$work/rc")"
-  cmp -s "$disc/start.exe" "$temp/start.exe" || fail "the temporary start.exe is not the disc's"
-  for name in $RES_FILES; do
-    [ "$name" = "${1:-}" ] && continue
-    want+="$name "
-    cmp -s "$ART/$name" "$temp/Res/$name" || fail "the temporary Res\\$name is not the disc's"
-  done
-  for name in "$temp"/Res/*; do held+="${name##*/} "; done
-  [ "$held" = "$want" ] || fail "the temporary Res folder holds: $held"
+  expect_relocated_files "$disc" "${1:-}"
   expect_relocated_menu 10
 }
 
@@ -181,7 +173,7 @@ row_exit_art_missing() {
   start_from_disc
   relocated exit.bmp
   expect_screen no-exit start_b
-  move_to 390 393
+  point_at exit
   expect_colours "Exit lit without its picture" 344 385 95 18 000000 FFD860
 }
 
@@ -195,7 +187,7 @@ row_back_art_cut() {
   expect_colours "the background of a cut picture" 0 0 448 360 only 000000
   local before tries=50
   before=$(colours 15 385 202 18)
-  move_to 100 393
+  point_at install
   while [ "$(colours 15 385 202 18)" = "$before" ]; do
     [ "$tries" -gt 0 ] || fail "Install does not light under the cursor"
     tries=$((tries - 1))

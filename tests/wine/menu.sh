@@ -9,9 +9,7 @@ ART="$app/Res"
 rm -rf "$work" && mkdir -p "$ART" "$work/bare"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$app/"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$work/bare/"
-for name in back start_a start_b install readme exit; do
-  cp "$HARNESS/../../launcher/art/$name.bmp" "$ART/"
-done
+menu_pictures "$ART"
 game="$(drive_c)/MenuGame"
 mkdir -p "$game" && touch "$game/kelvaro.exe"
 
@@ -57,7 +55,7 @@ hover '
 438 402  start_b exit
 439 402  start_b
 '
-click_at 390 393
+click_on exit
 [ "$(wait_exit "$work/rc" 10)" = 0 ] || fail "Exit: exit code $(cat "$work/rc")"
 echo "ok: Exit ends the menu with exit code 0"
 
@@ -90,6 +88,6 @@ finish_case
 run_program "$work/bare" "$work/rc" start.exe
 info=$(window_info --appear 10) || fail "no menu window: $info"
 expect_menu_window "$info"
-click_at 390 393
+click_on exit
 [ "$(wait_exit "$work/rc" 10)" = 0 ] || fail "Exit without artwork: exit code $(cat "$work/rc")"
 echo "ok: without artwork the menu opens and Exit ends it with exit code 0"

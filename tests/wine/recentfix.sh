@@ -8,8 +8,9 @@ export LC_ALL=C.UTF-8
 work="$WINE_TEST_ROOT/recentfix"
 rm -rf "$work" && mkdir -p "$work"
 explorer='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
-driver() { wine "$WINDOWS_BUILD_DIR/tests/wine/recentfix_driver.exe" "$@" | tr -d '\r'; }
-
+probe() { wine "$WINDOWS_BUILD_DIR/tests/wine/recentfix_probe.exe" "$@" | tr -d '\r'; }
+# The caption as a UTF-8 argument, which Wine hands the helper in the system code page.
+caption='Réparation du Registre'
 # The program as it would be shipped: a copy of its own inside the prefix.
 mkdir -p "$(drive_c)/recentfix"
 cp "$WINDOWS_BUILD_DIR/recentfix/recentfix.exe" "$(drive_c)/recentfix/"
@@ -41,7 +42,13 @@ trap finish EXIT
 
 set_recent() { # set_recent PATH: the Recent folder both keys name
   for key in 'Shell Folders' 'User Shell Folders'; do
-    wine reg add "$explorer\\$key" /v Recent /t REG_SZ /d "$1" /f >/dev/null
+    reg_add "$explorer\\$key" /v Recent /t REG_SZ /d "$1" >/dev/null
+  done
+}
+
+set_personal() { # set_personal PATH: the documents folder both keys name
+  for key in 'Shell Folders' 'User Shell Folders'; do
+    reg_add "$explorer\\$key" /v Personal /t REG_SZ /d "$1" >/dev/null
   done
 }
 
@@ -49,117 +56,75 @@ set_recent() { # set_recent PATH: the Recent folder both keys name
 fresh_case() {
   echo "--- $1"
   restore_keys
-  for key in 'Shell Folders' 'User Shell Folders'; do
-    wine reg add "$explorer\\$key" /v Personal /t REG_SZ /d "$docs" /f >/dev/null
-  done
+  set_personal "$docs"
   writable_folder "$docs_unix"
-  rm -rf "$docs_unix" "$recent_unix/hlwtest.tmp" && mkdir -p "$docs_unix"
+  rm -rf "$docs_unix" "$recent_unix/hlwtest.tmp" "$(drive_c)/kelvaro-file" \
+    "$docs_cyrillic_unix" "$recent_cyrillic_unix"
+  mkdir -p "$docs_unix"
 }
 
-set_personal() { # set_personal PATH: the documents folder both keys name
-  for key in 'Shell Folders' 'User Shell Folders'; do
-    wine reg add "$explorer\\$key" /v Personal /t REG_SZ /d "$1" /f >/dev/null
-  done
-}
+values() { echo "$(probe value 'Shell Folders') | $(probe value 'User Shell Folders')"; }
 
-values() { echo "$(driver value 'Shell Folders') | $(driver value 'User Shell Folders')"; }
+hex() { printf '%b' "$1" | od -An -tx1 | tr -d ' \n'; }
+# box TEXT BUTTONS: a box of recentfix's as message_box reports it (its text and buttons).
+box() { printf 'text=%s\nbuttons=%s' "$(hex "$1")" "$2"; }
+question=$(box "Certains syst\xe8mes peuvent pr\xe9senter des arguments invalides dans le \
+Registre Windows concernant le chemin d'acc\xe8s au r\xe9pertoire 'Mes documents'. Ceci peut \
+entra\xeener une erreur et l'arr\xeat de l'installation.\nEst-ce que ce programme doit ajuster \
+les entr\xe9es incorrectes du Registre ?" '&Yes,&No')
+error_box=$(box 'Erreur lors de la r\xe9paration du Registre' OK)
 
-# Runs the program, answers its question with $1 and keeps what the driver saw in $seen.
+# run_recentfix ANSWER: runs the program, answers its question, and keeps in $seen the boxes it
+# showed after it, then "ended".
 run_recentfix() {
-  local pid rc=0
+  local pid rc=0 out
   wine "$(drive_c)/recentfix/recentfix.exe" &
   pid=$!
-  seen=$(driver answer "$1")
+  out=$(wine "$WINDOWS_BUILD_DIR/tests/wine/message_box.exe" "$caption" --answer "$1" |
+    tr -d '\r' | grep -E '^(text|buttons)=|^ended|^still running|^count=0') || true
   wait "$pid" || rc=$?
   [ "$rc" = 0 ] || fail "exit code $rc"
-  [ "$(head -n1 <<<"$seen")" = "$question" ] || fail "question box: $(head -n1 <<<"$seen")"
-  seen=$(tail -n +2 <<<"$seen")
+  [ "$(head -n2 <<<"$out")" = "$question" ] || fail "question box: $(head -n2 <<<"$out")"
+  seen=$(tail -n +3 <<<"$out")
 }
 
-expect_seen() {
-  [ "$seen" = "$1" ] || fail "boxes after the question: '$seen', want '$1'"
-}
-
-question="question: Certains syst\\xe8mes peuvent pr\\xe9senter des arguments invalides dans le \
-Registre Windows concernant le chemin d'acc\\xe8s au r\\xe9pertoire 'Mes documents'. Ceci peut \
-entra\\xeener une erreur et l'arr\\xeat de l'installation.\\nEst-ce que ce programme doit ajuster \
-les entr\\xe9es incorrectes du Registre ? [ yes no ]"
-error_box='box: Erreur lors de la r\xe9paration du Registre [ ok ]'
-
-recent_unix=$(winepath -u "$(driver folder recent)")
+recent_unix=$(winepath -u "$(probe folder recent)")
 [ -d "$recent_unix" ] || fail "no Recent folder at $recent_unix"
 fresh_case 'the shell sees the scratch documents folder'
-[ "$(driver folder personal)" = "$docs" ] || fail "documents folder: $(driver folder personal)"
+[ "$(probe folder personal)" = "$docs" ] || fail "documents folder: $(probe folder personal)"
 
-fresh_case 'No: nothing changes, even with an unusable Recent folder'
-set_recent 'C:\kelvaro-missing'
-before=$(values)
-run_recentfix no
-expect_seen ended
-[ "$(values)" = "$before" ] || fail "values changed: $(values)"
-[ ! -e "$docs_unix/recent" ] || fail "recent created"
-
-fresh_case 'Yes with a usable Recent folder: nothing changes, no second box'
-before=$(values)
-run_recentfix yes
-expect_seen ended
-[ "$(values)" = "$before" ] || fail "values changed: $(values)"
-[ ! -e "$docs_unix/recent" ] || fail "recent created"
-[ ! -e "$recent_unix/hlwtest.tmp" ] || fail "test file left behind"
-
-# Three ways Wine lets the Recent folder fail the test: the shell has no path for it, the path
-# is a file (no current folder), or the test file's name is taken by a folder (no file).
-for how in missing file test-file-taken; do
-  fresh_case "Yes with an unusable Recent folder ($how): both values name $docs\\recent"
-  case $how in
-  missing) set_recent 'C:\kelvaro-missing' ;;
+# The cases: how the machine is set up, the answer, the boxes after the question, and whether
+# both values then name $docs\recent or are as they were. Every case ends with exit code 0.
+#   no                        No, with an unusable Recent folder: nothing changes
+#   usable                    a usable Recent folder: the test file comes and goes, no repair
+#   missing, file, test-file-taken
+#                             three ways Wine lets the Recent folder fail the test: the shell
+#                             has no path for it, the path is a file (no current folder), or the
+#                             test file's name is taken by a folder (no file)
+#   recent-is-folder          "recent" already a folder in the documents folder: used
+#   recent-is-file            "recent" a file there: the error box, nothing written
+#   docs-read-only, docs-outside-code-page
+#                             what the tool cannot mend: the error box, no value written, no
+#                             folder made
+#   recent-outside-code-page  a Recent folder that works but that the system code page cannot
+#                             name: not repointed blindly
+prepare() {
+  case $1 in
+  usable) ;;
+  test-file-taken) mkdir "$recent_unix/hlwtest.tmp" ;;
   file)
     touch "$(drive_c)/kelvaro-file"
     set_recent 'C:\kelvaro-file'
     ;;
-  test-file-taken) mkdir "$recent_unix/hlwtest.tmp" ;;
-  esac
-  run_recentfix yes
-  expect_seen ended
-  [ "$(values)" = "$repaired | $repaired" ] || fail "values: $(values)"
-  [ -d "$docs_unix/recent" ] || fail "no recent folder"
-  rm -rf "$(drive_c)/kelvaro-file" "$recent_unix/hlwtest.tmp"
-done
-
-fresh_case 'Yes, unusable Recent folder, "recent" already a folder: both values written'
-mkdir "$docs_unix/recent"
-set_recent 'C:\kelvaro-missing'
-run_recentfix yes
-expect_seen ended
-[ "$(values)" = "$repaired | $repaired" ] || fail "values: $(values)"
-
-fresh_case 'Yes, unusable Recent folder, "recent" a file: the error box, nothing written'
-touch "$docs_unix/recent"
-set_recent 'C:\kelvaro-missing'
-before=$(values)
-run_recentfix yes
-expect_seen "$error_box
-ended"
-[ "$(values)" = "$before" ] || fail "values changed: $(values)"
-[ -f "$docs_unix/recent" ] || fail "the file recent is gone"
-
-# What the tool cannot mend, or must not touch: the error box, no value written, no folder
-# made, exit code 0. The Recent folder is unusable in the first two, so the repair runs; the
-# last is a Recent folder that works but that the system code page cannot name, which is not
-# repointed blindly.
-for how in docs-read-only docs-outside-code-page recent-outside-code-page; do
-  fresh_case "Yes, $how: the error box, nothing written"
-  set_recent 'C:\kelvaro-missing'
-  case $how in
+  recent-is-folder) mkdir "$docs_unix/recent" && set_recent 'C:\kelvaro-missing' ;;
+  recent-is-file) touch "$docs_unix/recent" && set_recent 'C:\kelvaro-missing' ;;
   docs-read-only)
-    if ! read_only_folder "$docs_unix"; then
-      echo "case skipped: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
-      writable_folder "$docs_unix"
-      continue
-    fi
+    set_recent 'C:\kelvaro-missing'
+    read_only_folder "$docs_unix" || return 1
     echo "(read-only by: $READ_ONLY_HOW)"
     ;;
   docs-outside-code-page)
+    set_recent 'C:\kelvaro-missing'
     mkdir -p "$docs_cyrillic_unix"
     set_personal "$docs_cyrillic"
     ;;
@@ -167,16 +132,52 @@ for how in docs-read-only docs-outside-code-page recent-outside-code-page; do
     mkdir -p "$recent_cyrillic_unix"
     set_recent "$recent_cyrillic"
     ;;
+  *) set_recent 'C:\kelvaro-missing' ;;
   esac
+}
+
+while read -r how answer boxes after; do
+  fresh_case "$how: answered $answer; $boxes; values $after"
+  if ! prepare "$how"; then
+    echo "case skipped: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
+    continue
+  fi
   before=$(values)
-  run_recentfix yes
-  expect_seen "$error_box
-ended"
-  [ "$(values)" = "$before" ] || fail "values changed: $(values)"
-  for folder in "$docs_unix" "$docs_cyrillic_unix" "$recent_cyrillic_unix"; do
-    [ ! -d "$folder" ] || [ -z "$(ls -A "$folder")" ] || fail "written into $folder: $(ls -A "$folder")"
-  done
+  run_recentfix "$answer"
+  case $boxes in
+  none) expect=ended ;;
+  error) expect="$error_box"$'\n'ended ;;
+  esac
+  [ "$seen" = "$expect" ] || fail "boxes after the question: '$seen', want '$expect'"
+  case $after in
+  unchanged) [ "$(values)" = "$before" ] || fail "values changed: $(values)" ;;
+  repaired)
+    [ "$(values)" = "$repaired | $repaired" ] || fail "values: $(values)"
+    [ -d "$docs_unix/recent" ] || fail "no recent folder"
+    ;;
+  esac
+  [ ! -e "$recent_unix/hlwtest.tmp" ] || [ "$how" = test-file-taken ] || fail "test file left behind"
+  case $how in
+  recent-is-file) [ -f "$docs_unix/recent" ] || fail "the file recent is gone" ;;
+  no | usable) [ ! -e "$docs_unix/recent" ] || fail "recent created" ;;
+  docs-* | recent-outside-code-page)
+    for folder in "$docs_unix" "$docs_cyrillic_unix" "$recent_cyrillic_unix"; do
+      [ ! -d "$folder" ] || [ -z "$(ls -A "$folder")" ] || fail "written into $folder: $(ls -A "$folder")"
+    done
+    ;;
+  esac
   writable_folder "$docs_unix"
-  rm -rf "$docs_cyrillic_unix" "$recent_cyrillic_unix"
-done
+  rm -rf "$recent_unix/hlwtest.tmp"
+done <<'TABLE'
+no                        no   none   unchanged
+usable                    yes  none   unchanged
+missing                   yes  none   repaired
+file                      yes  none   repaired
+test-file-taken           yes  none   repaired
+recent-is-folder          yes  none   repaired
+recent-is-file            yes  error  unchanged
+docs-read-only            yes  error  unchanged
+docs-outside-code-page    yes  error  unchanged
+recent-outside-code-page  yes  error  unchanged
+TABLE
 echo "all cases passed"

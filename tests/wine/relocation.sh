@@ -28,12 +28,7 @@ run_program "$disc" "$work/rc" 'E:\start.exe'
 [ "$(wait_exit "$work/rc" 20)" = 0 ] || fail "the program on the disc: exit code $(cat "$work/rc")"
 echo "ok: the program on the disc ended with exit code 0"
 
-cmp "$disc/start.exe" "$temp/start.exe" || fail "the temporary start.exe is not the disc's"
-[ "$(cd "$temp/Res" && ls | tr '\n' ' ')" = "$RES_FILES " ] ||
-  fail "the temporary Res folder holds: $(ls "$temp/Res" | tr '\n' ' ')"
-for name in $RES_FILES; do
-  cmp "$ART/$name" "$temp/Res/$name" || fail "the temporary Res\\$name is not the disc's"
-done
+expect_relocated_files "$disc"
 echo "ok: the temporary folder holds start.exe and Res\\ with the seven files of the disc"
 
 echo "== the copy: the menu, from the temporary folder"

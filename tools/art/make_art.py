@@ -512,6 +512,9 @@ def main():
         ("exit.bmp", overlay("exit", LIT)),
         ("start_b.bmp", overlay("start", GREYED)),
     ]
+    if sorted(name for name, _ in pictures) != sorted(facts.PICTURES):
+        sys.exit("make-art draws %s, the facts name %s"
+                 % (sorted(name for name, _ in pictures), sorted(facts.PICTURES)))
     palette, indexed = shared_palette([p for _, p in pictures])
     total = 0
     for (name, _), img in zip(pictures, indexed):

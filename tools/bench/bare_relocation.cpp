@@ -2,13 +2,13 @@
 //
 // From a CD-ROM drive it moves into the temporary folder as start.exe does and starts its copy
 // there; from anywhere else, as that copy, it shows the bare window.
+#include "facts/menu_facts.h"
 #include "platform/win32.h"
 #include "tools/bench/bare_window.h"
 
 // The seven files start.exe copies out of Res\ beside it, in its order. The benchmark's disc
 // holds the menu's own, so the same bytes are copied.
-static const char* const kFiles[] = {"back.bmp",    "exit.bmp",    "install.bmp", "readme.bmp",
-                                     "readme.html", "start_a.bmp", "start_b.bmp"};
+static const char* const kFiles[] = {FACT_RES_FILES_LIST};
 
 // Copies this program and its files to the temporary folder and starts the copy through the
 // shell, the same calls with the same arguments as start.exe; true once the copy is started.

@@ -105,7 +105,7 @@ HOVERS = int(os.environ.get("BENCH_HOVERS", "300"))
 SKIP_BUILD = os.environ.get("BENCH_SKIP_BUILD") == "1"
 
 ART = os.path.join(REPO, "launcher", "art")
-PICTURES = ["back.bmp", "start_a.bmp", "start_b.bmp", "install.bmp", "readme.bmp", "exit.bmp"]
+PICTURES = facts.PICTURES
 README = os.path.join(REPO, "disc", "readme.html")
 BARE_CLASS = "Bare window class"
 BARE_FILL = (0x23, 0x8C, 0x5A)  # bare_window.cpp

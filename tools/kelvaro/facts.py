@@ -33,6 +33,10 @@ CLIENT_ORIGIN = (int(_FACTS["CLIENT_X"]), int(_FACTS["CLIENT_Y"]))
 # Client rectangles, left, top, width, height, in the order Start, Install, Read me, Exit.
 BUTTONS = {name: tuple(int(n) for n in _FACTS["BUTTON_" + name.upper()].split())
            for name in ("start", "install", "readme", "exit")}
+# The Res folder beside the program, in the order a relocation copies it: the menu's pictures
+# (from launcher/art) and the read-me (from disc/).
+RES_FILES = _FACTS["RES_FILES"].split()
+PICTURES = [name for name in RES_FILES if name.endswith(".bmp")]
 
 
 def disc_id(number):

@@ -1,7 +1,13 @@
-// Reports a message box found by its caption, as another program sees it, or waits for it to go.
+// Reads message boxes (and dialogs) by their caption, as another program sees them: the one
+// reader of boxes for the Wine tests, the tour and the harness, with one report.
 //
 //   message_box CAPTION --appear SECONDS   report the box once it shows; exit 1 if it does not
 //   message_box CAPTION --gone SECONDS     exit 0 once no such box is left, else 1
+//   message_box CAPTION --answer yes|no|ok waits up to 30 s for the box, reports it and presses
+//                                          that button; then reports every further box of the
+//                                          caption and presses its OK, until the program that
+//                                          showed the first has ended ("ended") or 30 s passed
+//                                          ("still running", exit 1)
 //   message_box --visible                  each visible top-level window as "class|caption"
 //
 // The report is key=value lines: how many boxes carry the caption, the class of the box's owner,
@@ -72,13 +78,84 @@ static BOOL CALLBACK PrintVisible(HWND window, LPARAM) {
   return TRUE;
 }
 
+// The report of one box.
+static void Report(HWND box, int count) {
+  printf("count=%d\n", count);
+  char owner[256] = "";
+  HWND ownerWindow = GetWindow(box, GW_OWNER);
+  if (ownerWindow) GetClassNameA(ownerWindow, owner, sizeof owner);
+  printf("owner=%s\n", owner);
+
+  Parts parts = {"", "", NULL};
+  EnumChildWindows(box, ReadPart, reinterpret_cast<LPARAM>(&parts));
+  printf("text=");
+  for (const char* c = parts.message; *c; ++c) printf("%02x", static_cast<unsigned char>(*c));
+  printf("\nbuttons=%s\n", parts.buttons);
+  if (parts.ok) {
+    RECT rect;
+    GetWindowRect(parts.ok, &rect);
+    printf("ok=%ld,%ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  } else {
+    printf("ok=\n");
+  }
+  fflush(stdout);
+}
+
+// Presses a button of a box the way a mouse click on it would.
+static void Press(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
+
+static int Answer(const char* caption, int button) {
+  Search search = {caption, NULL, 0};
+  for (int i = 0; i < 300 && !search.first; ++i) {
+    search = Look(caption);
+    if (!search.first) Sleep(100);
+  }
+  if (!search.first) {
+    printf("count=0\n");
+    return 1;
+  }
+  Sleep(200); // let the box finish setting itself up
+  DWORD pid = 0;
+  GetWindowThreadProcessId(search.first, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  Report(search.first, search.count);
+  Press(search.first, button);
+  if (!process) {
+    printf("cannot watch the process\n");
+    return 1;
+  }
+  HWND last = search.first;
+  for (int i = 0; i < 300; ++i) {
+    if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0) {
+      printf("ended\n");
+      CloseHandle(process);
+      return 0;
+    }
+    Search next = Look(caption);
+    if (next.first && next.first != last) {
+      Sleep(200);
+      Report(next.first, next.count);
+      Press(next.first, IDOK);
+      last = next.first;
+    }
+  }
+  printf("still running\n");
+  CloseHandle(process);
+  return 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--visible") == 0) {
     EnumWindows(PrintVisible, 0);
     return 0;
   }
+  if (argc == 4 && strcmp(argv[2], "--answer") == 0) {
+    int button = strcmp(argv[3], "yes") == 0 ? IDYES : strcmp(argv[3], "no") == 0 ? IDNO : IDOK;
+    return Answer(argv[1], button);
+  }
   if (argc != 4 || (strcmp(argv[2], "--appear") != 0 && strcmp(argv[2], "--gone") != 0)) {
-    printf("usage: message_box CAPTION --appear|--gone SECONDS | message_box --visible\n");
+    printf("usage: message_box CAPTION --appear|--gone SECONDS | message_box CAPTION --answer "
+           "yes|no|ok | message_box --visible\n");
     return 2;
   }
   bool appear = strcmp(argv[2], "--appear") == 0;
@@ -90,26 +167,10 @@ int main(int argc, char** argv) {
       break;
     Sleep(50);
   }
-  printf("count=%d\n", search.count);
-  if (!appear) return search.count == 0 ? 0 : 1;
-  if (!search.first) return 1;
-
-  char owner[256] = "";
-  HWND ownerWindow = GetWindow(search.first, GW_OWNER);
-  if (ownerWindow) GetClassNameA(ownerWindow, owner, sizeof owner);
-  printf("owner=%s\n", owner);
-
-  Parts parts = {"", "", NULL};
-  EnumChildWindows(search.first, ReadPart, reinterpret_cast<LPARAM>(&parts));
-  printf("text=");
-  for (const char* c = parts.message; *c; ++c) printf("%02x", static_cast<unsigned char>(*c));
-  printf("\nbuttons=%s\n", parts.buttons);
-  if (parts.ok) {
-    RECT rect;
-    GetWindowRect(parts.ok, &rect);
-    printf("ok=%ld,%ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  } else {
-    printf("ok=\n");
+  if (!appear || !search.first) {
+    printf("count=%d\n", search.count);
+    return (search.count == 0) == appear ? 1 : 0;
   }
+  Report(search.first, search.count);
   return 0;
 }
