@@ -13,37 +13,16 @@
 // The report is key=value lines: how many boxes carry the caption, the class of the box's owner,
 // the text of its message as hex bytes (its code page's bytes, untouched by any console), the
 // labels of its visible buttons, and the screen point in the middle of its OK button.
+#include "tests/wine/find_windows.h"
+
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-struct Search {
-  const char* caption;
-  HWND first;
-  int count;
-};
-
-static BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-  Search* search = reinterpret_cast<Search*>(param);
-  char name[256] = "", text[256] = "";
-  GetClassNameA(window, name, sizeof name);
-  GetWindowTextA(window, text, sizeof text);
-  // #32770 is the class of dialog boxes, message boxes among them.
-  if (strcmp(name, "#32770") == 0 && strcmp(text, search->caption) == 0 &&
-      IsWindowVisible(window)) {
-    if (!search->first) search->first = window;
-    ++search->count;
-  }
-  return TRUE;
-}
-
-static Search Look(const char* caption) {
-  Search search = {caption, NULL, 0};
-  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
-  return search;
-}
+// #32770 is the class of dialog boxes, message boxes among them.
+static WindowSearch Look(const char* caption) { return FindWindows("#32770", caption, true); }
 
 struct Parts {
   char message[1024];
@@ -105,7 +84,7 @@ static void Report(HWND box, int count) {
 static void Press(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
 static int Answer(const char* caption, int button) {
-  Search search = {caption, NULL, 0};
+  WindowSearch search = {"#32770", caption, true, NULL, 0};
   for (int i = 0; i < 300 && !search.first; ++i) {
     search = Look(caption);
     if (!search.first) Sleep(100);
@@ -131,7 +110,7 @@ static int Answer(const char* caption, int button) {
       CloseHandle(process);
       return 0;
     }
-    Search next = Look(caption);
+    WindowSearch next = Look(caption);
     if (next.first && next.first != last) {
       Sleep(200);
       Report(next.first, next.count);
@@ -160,7 +139,7 @@ int main(int argc, char** argv) {
   }
   bool appear = strcmp(argv[2], "--appear") == 0;
   DWORD deadline = GetTickCount() + static_cast<DWORD>(atof(argv[3]) * 1000);
-  Search search;
+  WindowSearch search;
   for (;;) {
     search = Look(argv[1]);
     if ((search.first != NULL) == appear || static_cast<LONG>(deadline - GetTickCount()) <= 0)

@@ -6,28 +6,13 @@
 // rectangles of the first one, and the image path and current folder of the process that owns
 // it. --appear waits for the window to show up; --exit then waits for its process to end and
 // prints its exit code, which is the only way to learn it for a program the shell started.
+#include "tests/wine/find_windows.h"
+
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-struct Search {
-  const char* className;
-  HWND first;
-  int count;
-};
-
-static BOOL CALLBACK CountWindow(HWND window, LPARAM param) {
-  Search* search = reinterpret_cast<Search*>(param);
-  char name[256] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (strcmp(name, search->className) == 0) {
-    if (!search->first) search->first = window;
-    ++search->count;
-  }
-  return TRUE;
-}
 
 static FARPROC Proc(const char* module, const char* name) {
   HMODULE handle = GetModuleHandleA(module);
@@ -107,12 +92,10 @@ int main(int argc, char** argv) {
     if (strcmp(argv[i], "--exit") == 0) exitWait = atof(argv[i + 1]);
   }
 
-  Search search = {argv[1], NULL, 0};
+  WindowSearch search;
   DWORD deadline = GetTickCount() + static_cast<DWORD>(appear * 1000);
   for (;;) {
-    search.first = NULL;
-    search.count = 0;
-    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&search));
+    search = FindWindows(argv[1], NULL, false);
     // A window is found while CreateWindowEx is still under way, before it shows: wait for it
     // to be visible, or its style is read without WS_VISIBLE.
     if ((search.first && IsWindowVisible(search.first)) ||
