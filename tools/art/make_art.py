@@ -2,7 +2,10 @@
 
 Makes back.bmp (the 450 x 408 menu with its four buttons at rest), one
 overlay per lit button (start_a, install, readme, exit), the Start button
-greyed out for a game that is not installed (start_b) and start.ico.
+greyed out for a game that is not installed (start_b) and start.ico; and,
+for the installer's wizard, from the same scene, its welcome and finish
+pages' picture (wizard.bmp, 164 x 314) and its header's (wizard_header.bmp,
+150 x 57), into disc/art.
 
 The six bitmaps share one palette and are written as 8-bit Windows BMPs
 with a 40-byte BITMAPINFOHEADER, bottom-up, each BI_RLE8-compressed when that
@@ -11,7 +14,8 @@ picture as the background with only its button redrawn, so it blends into
 the pixels around it.
 
 Needs Debian's python3-pil, fonts-linuxlibertine and fonts-dejavu-core.
-Usage: tools/art/make-art [OUTPUT_DIR]   (default: launcher/art)
+Usage: tools/art/make-art [OUTPUT_DIR [INSTALLER_DIR]]
+       (default: launcher/art and disc/art)
 """
 
 import math
@@ -375,10 +379,48 @@ def scene():
     return img
 
 
+def landscape(moon):
+    """The scene's sky and land without the menu's title and panel, the moon where asked."""
+    img = Image.new("RGB", (WIDTH, HEIGHT), SKY_TOP)
+    draw_sky(img)
+    draw_moon(img, *moon)
+    draw_land(img)
+    return img
+
+
+def wizard_picture():
+    """The wizard's welcome and finish pages: the keep on its crag under the moon, with the
+    game's name above, 164 x 314."""
+    x0, y0, w, h = 8, 30, 164, 314
+    img = landscape((x0 + 124, y0 + 96, 12))
+    cx = x0 + w // 2 - 1
+    title = posterise(text_mask("KELVARO", font(FONT_TITLE, 28), y0 + 34, spacing=2, cx=cx)[0],
+                      TITLE_LEVELS)
+    rim = title.filter(ImageFilter.MaxFilter(3)).point(lambda v: 255 if v > 60 else 0)
+    img.paste(OUTLINE, (0, 0), rim)
+    img.paste(GOLD[1], (0, 0), title)
+    sub = posterise(text_mask("WENDRASKEL", font(FONT_SMALLCAPS, 11), y0 + 58, spacing=3,
+                              cx=cx)[0], 4)
+    img.paste(BONE, (0, 0), sub)
+    return img.crop((x0, y0, x0 + w, y0 + h))
+
+
+def header_picture():
+    """The wizard's header: the moon over the far peaks with the game's name, 150 x 57."""
+    x0, y0, w, h = 300, 118, 150, 57
+    img = landscape((x0 + 126, y0 + 27, 11))
+    title = posterise(text_mask("KELVARO", font(FONT_TITLE, 18), y0 + 29, spacing=2,
+                                cx=x0 + 55)[0], TITLE_LEVELS)
+    rim = title.filter(ImageFilter.MaxFilter(3)).point(lambda v: 255 if v > 60 else 0)
+    img.paste(OUTLINE, (0, 0), rim)
+    img.paste(GOLD[1], (0, 0), title)
+    return img.crop((x0, y0, x0 + w, y0 + h))
+
+
 # ---------------------------------------------------------------- BMP output
 
-def write_bmp(path, img, palette):
-    """Write img (mode P) as an 8-bit BMP, RLE8 only when that is smaller.
+def write_bmp(path, img, palette, rle=True):
+    """Write img (mode P) as an 8-bit BMP, RLE8 only when that is smaller (and allowed).
 
     The file carries the palette only up to the highest index it uses.
     """
@@ -388,7 +430,7 @@ def write_bmp(path, img, palette):
     palette = palette[:max(data) + 1]
     plain = bmp_encode.encode(w, h, rows, palette, rle=False)
     packed = bmp_encode.encode(w, h, rows, palette, rle=True)
-    best = packed if len(packed) < len(plain) else plain
+    best = packed if rle and len(packed) < len(plain) else plain
     with open(path, "wb") as f:
         f.write(best)
     return len(best), best is packed, len(palette)
@@ -526,6 +568,17 @@ def main():
     print("six bitmaps: %d bytes, %d palette entries" % (total, len(palette)))
     size = write_icon(os.path.join(out_dir, "start.ico"))
     print("start.ico    32x32     %6d bytes" % size)
+
+    # The installer's pictures: plain 8-bit files, which the installer builder takes as they are.
+    installer_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+        here, os.pardir, os.pardir, "disc", "art")
+    os.makedirs(installer_dir, exist_ok=True)
+    for name, img in (("wizard.bmp", wizard_picture()), ("wizard_header.bmp", header_picture())):
+        palette, (indexed,) = shared_palette([img])
+        size, _, colours = write_bmp(os.path.join(installer_dir, name), indexed, palette,
+                                     rle=False)
+        print("%-17s %dx%d %6d bytes 8-bit %3d colours" % (name, img.width, img.height, size,
+                                                          colours))
 
 
 if __name__ == "__main__":

@@ -12,8 +12,9 @@ import unittest
 import bmp_encode
 from kelvaro import bmp, facts
 
-ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "launcher",
-                   "art")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+ART = os.path.join(ROOT, "launcher", "art")
+INSTALLER_ART = os.path.join(ROOT, "disc", "art")
 
 K = (0, 0, 0)          # left black: skipped by the RLE8 codes
 R, B, W = (255, 0, 0), (0, 0, 255), (250, 250, 250)
@@ -170,6 +171,18 @@ class ArtTest(unittest.TestCase):
                 self.assertEqual((header, (width, height), bits), (40, size, 8))
                 self.assertIn(compression, (0, 1))
                 self.assertEqual(struct.unpack_from("<I", data, 2)[0], len(data))
+
+    def test_installer_pictures_are_plain_8_bit_at_the_wizard_sizes(self):
+        # The installer builder takes a picture as it is: no RLE8, and exactly its page's size.
+        for name, size in (("wizard.bmp", (164, 314)), ("wizard_header.bmp", (150, 57))):
+            with self.subTest(name):
+                with open(os.path.join(INSTALLER_ART, name), "rb") as f:
+                    data = f.read()
+                header, width, height, _, bits, compression = struct.unpack_from(
+                    "<IiiHHI", data, 14)
+                self.assertEqual((header, (width, height), bits, compression),
+                                 (40, size, 8, 0))
+                self.assertEqual(bmp.decode(data)[:2], size)
 
     def test_overlays_differ_from_the_background_but_blend_at_the_corners(self):
         _, _, back = bmp.load(os.path.join(ART, "back.bmp"))
