@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# A whole first run under Wine: disc 1 in E:, relocation, Read me, Install, Start, no disc, exits, uninstall.
+# A whole first run under Wine: disc 1's image in E:, relocation, Read me, Install, Start, no disc, exits, uninstall.
 source "$(dirname "$0")/../harness/lib.sh"
 source "$(dirname "$0")/../harness/gui.sh"
 
-disc1="$WINDOWS_BUILD_DIR/disc/disc1"
 disc2="$WINDOWS_BUILD_DIR/disc/disc2"
 helpers="$WINDOWS_BUILD_DIR/tests/e2e"
 work="$WINE_TEST_ROOT/e2e"
+# A player's drive reads the image as burned: disc 1 is disc1.iso, mounted read-only.
+image="$WINDOWS_BUILD_DIR/disc1.iso"
+disc1="$WINE_TEST_ROOT/disc1-image"
+[ -f "$image" ] || fail "no $image: build the Windows tree first"
+unmount_image "$disc1"
+if ! mount_image "$image" "$disc1"; then
+  echo "skipped: the first run reads disc1.iso as a player's drive does, and cannot: $MOUNT_WHY"
+  exit 77
+fi
+trap 'unmount_image "$disc1"' EXIT
 # Every expected picture is computed from the disc's own artwork.
 ART="$disc1/Res"
 temp=$(temp_dir)
@@ -21,7 +30,7 @@ registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlig
 progid=KelvaroE2E.ReadMe
 SECONDS=0
 
-for f in "$disc1/start.exe" "$disc2/program files/harrowlight/kelvaro/KWRFILEID" \
+for f in "$disc2/program files/harrowlight/kelvaro/KWRFILEID" \
   "$helpers/open_recorder.exe" "$WINDOWS_BUILD_DIR/tests/wine/message_box.exe"; do
   [ -f "$f" ] || fail "missing $f: build the Windows tree first"
 done
@@ -90,10 +99,11 @@ finish() {
   wineserver -w
   rm -rf "$e2e" "$installed" "$shortcut"
   park_cursor
+  unmount_image "$disc1"
 }
 trap finish EXIT
 
-step "a first run: nothing installed, nothing left in the temporary folder, disc 1 in E:"
+step "a first run: nothing installed, nothing left in the temporary folder, disc1.iso in E:"
 rm -rf "$work" "$e2e" "$temp/start.exe" "$temp/Res" "$installed" "$shortcut"
 mkdir -p "$work/empty" "$e2e"
 wineserver -k 2>/dev/null || true

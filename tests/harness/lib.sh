@@ -81,6 +81,24 @@ wait_for() {
 map_drive() { harness map-drive "$@"; }
 unmap_drive() { harness unmap-drive "$@"; }
 
+# mount_image IMAGE DIR: the disc image mounted read-only at DIR through FUSE (fuseiso), as a
+# drive reads a burned disc: its Joliet names, its bytes. Without FUSE here it returns 1 and
+# MOUNT_WHY says why. unmount_image DIR undoes it; nothing mounted there is no fault.
+# shellcheck disable=SC2034 # MOUNT_WHY is the caller's to tell
+mount_image() {
+  MOUNT_WHY="no /dev/fuse on this machine"
+  [ -c /dev/fuse ] || return 1
+  MOUNT_WHY="no fuseiso (scripts/install-deps installs it)"
+  command -v fuseiso >/dev/null || return 1
+  mkdir -p "$2"
+  MOUNT_WHY="fuseiso could not mount $1"
+  fuseiso "$1" "$2" 2>/dev/null && [ -f "$2/start.exe" ]
+}
+unmount_image() {
+  mountpoint -q "$1" 2>/dev/null || return 0
+  fusermount -u "$1" 2>/dev/null || fusermount -uz "$1"
+}
+
 # The prefix's C: drive, and the user's temporary folder, as Unix paths.
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 temp_dir() { harness temp-dir; }

@@ -3,6 +3,10 @@
 # 1024 x 768 virtual display. Where it cannot run, the reason is kept and its tests are skipped.
 set -euo pipefail
 : "${WINE_TEST_ROOT:?}" "${KELVARO_ARCH:?}"
+# A disc image a killed test left mounted would stop the removal.
+for image in "$WINE_TEST_ROOT"/*-image; do
+  if mountpoint -q "$image" 2>/dev/null; then fusermount -uz "$image" || true; fi
+done
 rm -rf "$WINE_TEST_ROOT"
 mkdir -p "$WINE_TEST_ROOT"
 
