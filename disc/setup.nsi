@@ -2,11 +2,13 @@
 ;
 ; Built by the Windows build as
 ;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with kelvaro.exe and kelvaro.dat>
-;            -DICON=<start.ico> -DOUTFILE=<setup.exe> [-DAMD64] setup.nsi
+;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DGAME_NAME=<product name>
+;            -DPUBLISHER=<publisher> -DVERSION=<four dotted numbers> [-DAMD64] setup.nsi
+; with the name, publisher and version of launcher/menu.facts.
 ; Switches: /S installs without a window, /D=<folder> (last, unquoted) names the folder.
 
-!ifndef GAME_DIR | ICON | OUTFILE
-  !error "setup.nsi needs -DGAME_DIR=, -DICON= and -DOUTFILE="
+!ifndef GAME_DIR | ICON | OUTFILE | GAME_NAME | PUBLISHER | VERSION
+  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DGAME_NAME=, -DPUBLISHER= and -DVERSION="
 !endif
 
 ; The shipped disc is 32-bit; the 64-bit build proves the same installer on machines that run
@@ -17,9 +19,6 @@
   Unicode true
 !endif
 
-!define GAME_NAME "Kelvaro: Wendraskel Demo"
-!define PUBLISHER "Harrowlight"
-!define VERSION "1.0"
 ; The menu on the disc reads InstallDir here, and takes the game as installed when
 ; InstallDir + "kelvaro.exe" opens: the value must end in a backslash.
 !define RECORD_KEY "Software\Harrowlight\Kelvaro"
@@ -92,7 +91,8 @@ LangString CopyFailed ${LANG_ENGLISH} \
 LangString CopyFailed ${LANG_FRENCH} \
   "L'installation n'a pas pu placer le jeu dans$\r$\n$INSTDIR$\r$\n$\r$\nVérifiez que ce dossier est accessible en écriture, puis relancez l'installation."
 
-VIProductVersion "${VERSION}.0.0"
+VIProductVersion "${VERSION}"
+VIFileVersion "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${GAME_NAME}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${GAME_NAME} Setup"
