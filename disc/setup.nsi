@@ -3,12 +3,14 @@
 ; Built by the Windows build as
 ;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with kelvaro.exe and kelvaro.dat>
 ;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DGAME_NAME=<product name>
-;            -DPUBLISHER=<publisher> -DVERSION=<four dotted numbers> [-DAMD64] setup.nsi
-; with the name, publisher and version of launcher/menu.facts.
+;            -DPUBLISHER=<publisher> -DVERSION=<four dotted numbers>
+;            -DSIGN=<signing command> -DUNINSTALLER_COPY=<file> [-DAMD64] setup.nsi
+; with the name, publisher and version of launcher/menu.facts, and the build's signing command
+; (SIGN IN OUT COPY signs IN into OUT and copies it to COPY).
 ; Switches: /S installs without a window, /D=<folder> (last, unquoted) names the folder.
 
-!ifndef GAME_DIR | ICON | OUTFILE | GAME_NAME | PUBLISHER | VERSION
-  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DGAME_NAME=, -DPUBLISHER= and -DVERSION="
+!ifndef GAME_DIR | ICON | OUTFILE | GAME_NAME | PUBLISHER | VERSION | SIGN | UNINSTALLER_COPY
+  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DGAME_NAME=, -DPUBLISHER=, -DVERSION=, -DSIGN= and -DUNINSTALLER_COPY="
 !endif
 
 ; The shipped disc is 32-bit; the 64-bit build proves the same installer on machines that run
@@ -44,6 +46,11 @@ InstallDir "$LOCALAPPDATA\Programs\Kelvaro"
 ; Installing again offers the folder of the last installation.
 InstallDirRegKey HKCU "${RECORD_KEY}" "InstallDir"
 SetCompressor /SOLID lzma
+; The uninstaller is signed as makensis makes it, before it is packed into the installer, so that
+; the one WriteUninstaller puts on the player's machine carries the signature; a copy of it, as
+; signed, is kept for the build's tests. A failed signature fails the build. The installer itself
+; is signed by the build, after makensis.
+!uninstfinalize '"${SIGN}" "%1" "%1" "${UNINSTALLER_COPY}"' = 0
 ; No build-time file dates in the installer, so that two builds of the same sources agree
 ; byte for byte; the installed files take the time of their installation.
 SetDateSave off
