@@ -22,6 +22,14 @@ epoch=$(cat "$build/disc/source_date_epoch")
 signing_time=$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
 rm -rf "$scratch" && mkdir -p "$scratch"
 
+# The TEST root is in no trust store: against the system's roots its signatures fail, which
+# shows too that the verification below does follow the chain to the root it is given.
+if [ -f "$build/signing/test-root.pem" ] &&
+  osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$build/disc/disc1/start.exe" \
+    >/dev/null 2>&1; then
+  fail "a TEST signature verifies against the system's trusted roots"
+fi
+
 verify() { osslsigncode verify "${ca[@]}" -in "$1" 2>&1; }
 
 # change_code_byte FILE: one bit of the first byte of code's 257th changed, in place. The first
