@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What a publisher ships, as the system inside the prefix judges it: each program's signature through WinVerifyTrust, and its version resource.
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=launcher/menu.facts
+source "$(dirname "$0")/../../launcher/menu.facts"
 
 checker="$WINDOWS_BUILD_DIR/tests/wine/trust_check.exe"
 disc1="$WINDOWS_BUILD_DIR/disc/disc1"
@@ -12,8 +14,11 @@ registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlig
 shortcut="$(drive_c)/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro Wendraskel Demo.lnk"
 # Wine has a start.exe of its own, and loads it in place of ours for a file named start.exe that
 # is opened to read its resources, whatever its folder; Windows has none. The checker is told to
-# take the file on disk.
-check() { WINEDLLOVERRIDES="$WINEDLLOVERRIDES;start.exe=n" wine "$checker" "$@" | tr -d '\r'; }
+# take the file on disk. Its input is not the tables' that the loops below read.
+check() {
+  WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}start.exe=n" wine "$checker" "$@" \
+    </dev/null | tr -d '\r'
+}
 
 rm -rf "$work" && mkdir -p "$work"
 cleanup() {
