@@ -1,7 +1,8 @@
 # Writes one disc image, ISO 9660 with Joliet and Rock Ridge names, dated by the release's date.
 #   cmake -DXORRISO=<xorriso> -DIMAGE=<.iso> -DFOLDER=<disc folder> -DLABEL=<volume label>
-#         -DTITLE=<application text> -DEPOCH_FILE=<file with the date in seconds> -P image.cmake
-foreach(var XORRISO IMAGE FOLDER LABEL TITLE EPOCH_FILE)
+#         -DTITLE=<application text> -DPUBLISHER=<publisher> -DEPOCH_FILE=<file with the date in
+#         seconds> -P image.cmake
+foreach(var XORRISO IMAGE FOLDER LABEL TITLE PUBLISHER EPOCH_FILE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "image.cmake needs -D${var}=")
   endif()
@@ -19,7 +20,7 @@ file(REMOVE "${IMAGE}")
 # Joliet volume labels hold 16 characters at most.
 execute_process(
   COMMAND "${XORRISO}" -as mkisofs -quiet -o "${IMAGE}" -V "${LABEL}" -J -r
-          -publisher Harrowlight -A "${TITLE}" --modification-date=${date}
+          -publisher "${PUBLISHER}" -A "${TITLE}" --modification-date=${date}
           --set_all_file_dates ${date} "${FOLDER}"
   RESULT_VARIABLE failed
   OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -2,11 +2,16 @@
 ;
 ; Built by the Windows build as
 ;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with kelvaro.exe and kelvaro.dat>
-;            -DICON=<start.ico> -DOUTFILE=<setup.exe> [-DAMD64] setup.nsi
+;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DGAME_NAME=<product name>
+;            -DPUBLISHER=<publisher> -DVERSION=<four dotted numbers>
+;            -DSIGN=<signing command> -DUNINSTALLER_COPY=<file>
+;            -DWIZARD_ART=<folder with wizard.bmp and wizard_header.bmp> [-DAMD64] setup.nsi
+; with the name, publisher and version of launcher/menu.facts, and the build's signing command
+; (SIGN IN OUT COPY signs IN into OUT and copies it to COPY).
 ; Switches: /S installs without a window, /D=<folder> (last, unquoted) names the folder.
 
-!ifndef GAME_DIR | ICON | OUTFILE
-  !error "setup.nsi needs -DGAME_DIR=, -DICON= and -DOUTFILE="
+!ifndef GAME_DIR | ICON | OUTFILE | GAME_NAME | PUBLISHER | VERSION | SIGN | UNINSTALLER_COPY | WIZARD_ART
+  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DGAME_NAME=, -DPUBLISHER=, -DVERSION=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
 !endif
 
 ; The shipped disc is 32-bit; the 64-bit build proves the same installer on machines that run
@@ -17,9 +22,6 @@
   Unicode true
 !endif
 
-!define GAME_NAME "Kelvaro: Wendraskel Demo"
-!define PUBLISHER "Harrowlight"
-!define VERSION "1.0"
 ; The menu on the disc reads InstallDir here, and takes the game as installed when
 ; InstallDir + "kelvaro.exe" opens: the value must end in a backslash.
 !define RECORD_KEY "Software\Harrowlight\Kelvaro"
@@ -45,6 +47,11 @@ InstallDir "$LOCALAPPDATA\Programs\Kelvaro"
 ; Installing again offers the folder of the last installation.
 InstallDirRegKey HKCU "${RECORD_KEY}" "InstallDir"
 SetCompressor /SOLID lzma
+; The uninstaller is signed as makensis makes it, before it is packed into the installer, so that
+; the one WriteUninstaller puts on the player's machine carries the signature; a copy of it, as
+; signed, is kept for the build's tests. A failed signature fails the build. The installer itself
+; is signed by the build, after makensis.
+!uninstfinalize '"${SIGN}" "%1" "%1" "${UNINSTALLER_COPY}"' = 0
 ; No build-time file dates in the installer, so that two builds of the same sources agree
 ; byte for byte; the installed files take the time of their installation.
 SetDateSave off
@@ -53,8 +60,15 @@ SetDateSave off
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 
+; The game's own artwork: its icon, the welcome and finish pages' picture, and the header's.
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_ART}/wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_ART}/wizard.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${WIZARD_ART}/wizard_header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${WIZARD_ART}/wizard_header.bmp"
 !define MUI_ABORTWARNING
 ; The French welcome and finish titles take three lines.
 !define MUI_WELCOMEPAGE_TITLE_3LINES
@@ -92,7 +106,8 @@ LangString CopyFailed ${LANG_ENGLISH} \
 LangString CopyFailed ${LANG_FRENCH} \
   "L'installation n'a pas pu placer le jeu dans$\r$\n$INSTDIR$\r$\n$\r$\nVérifiez que ce dossier est accessible en écriture, puis relancez l'installation."
 
-VIProductVersion "${VERSION}.0.0"
+VIProductVersion "${VERSION}"
+VIFileVersion "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${GAME_NAME}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${GAME_NAME} Setup"

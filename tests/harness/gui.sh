@@ -174,16 +174,17 @@ wizard_key() {
   xdotool windowfocus --sync "$xid" && xdotool key "$1"
 }
 
-# run_wizard WHAT START_GAME [ON_WELCOME]: answers the installer's wizard with real keys, each
-# page once it shows, as a player who keeps what it offers: Enter on the welcome page (after
-# running ON_WELCOME there, when given), Enter on the folder page (Install), and on the finish
-# page "Start the game" left ticked (START_GAME yes) or unticked with Space (no), then Enter.
-# Returns once the wizard is gone.
+# run_wizard WHAT START_GAME [ON_WELCOME [ON_FOLDER]]: answers the installer's wizard with real
+# keys, each page once it shows, as a player who keeps what it offers: Enter on the welcome page
+# and on the folder page (Install), after running ON_WELCOME and ON_FOLDER there when given, and
+# on the finish page "Start the game" left ticked (START_GAME yes) or unticked with Space (no),
+# then Enter. Returns once the wizard is gone.
 run_wizard() {
   wait_for 30 "$1: no installer wizard within 30 s" wizard_on '&Next >'
   [ -z "${3:-}" ] || "$3"
   wizard_key Return
   wait_for 10 "$1: the wizard shows no folder page" wizard_on '&Install'
+  [ -z "${4:-}" ] || "$4"
   wizard_key Return
   wait_for 30 "$1: the wizard shows no finish page within 30 s" wizard_on '&Finish'
   wizard_on '&Start the game' || fail "$1: the finish page offers no 'Start the game'"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Two builds of the same sources, in other folders and at other times, write the same programs, installer, images and sums.
+# Two builds of the same sources, in other folders and at other times, write the same signed programs, installer, images and sums.
 #
 # Usage: reproducible.sh WINDOWS_BUILD SCRATCH
 # Copies the sources that WINDOWS_BUILD was configured from (without their build trees) into
@@ -43,8 +43,10 @@ SOURCE_DATE_EPOCH=$epoch cmake --build "$build" --target disc_images -j"$(nproc)
 echo "built the discs again in $build in ${SECONDS} s"
 
 differ=0
+# The programs on the disc are the signed ones; the uninstaller is signed inside setup.exe.
 for artefact in disc/disc1/start.exe disc/disc1/recentfix.exe disc/disc1/setup.exe \
-  "disc/disc1/program files/harrowlight/kelvaro/kelvaro.exe" disc1.iso disc2.iso SHA256SUMS; do
+  "disc/disc1/program files/harrowlight/kelvaro/kelvaro.exe" disc/signed/uninstall.exe \
+  disc1.iso disc2.iso SHA256SUMS; do
   if cmp "$main/$artefact" "$build/$artefact"; then
     echo "ok: $artefact is byte-identical ($(stat -c %s "$main/$artefact") bytes)"
   else

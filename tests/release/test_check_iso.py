@@ -1,6 +1,6 @@
-"""Tests of tools/check-iso against small images written with xorriso.
+"""Tests of check-iso against small images written with xorriso.
 
-Run: python3 -m unittest discover -s tools -p 'test_*.py'
+Run: tests/harness/py -m unittest discover -s tests/release
 """
 
 import os

@@ -1,6 +1,6 @@
-"""Tests of tools/check-pe against small images written here, one fault each.
+"""Tests of check-pe against small images written here, one fault each.
 
-Run: python3 -m unittest discover -s tools -p 'test_*.py'
+Run: tests/harness/py -m unittest discover -s tests/release
 """
 
 import os

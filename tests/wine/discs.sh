@@ -110,7 +110,7 @@ while IFS='|' read -r name want; do
 done <<'TABLE'
 DisplayName|REG_SZ Kelvaro: Wendraskel Demo
 Publisher|REG_SZ Harrowlight
-DisplayVersion|REG_SZ 1.0
+DisplayVersion|REG_SZ 1.0.0.0
 DisplayIcon|REG_SZ C:\Games\Demo Test\kelvaro.exe,0
 UninstallString|REG_SZ "C:\Games\Demo Test\uninstall.exe"
 QuietUninstallString|REG_SZ "C:\Games\Demo Test\uninstall.exe" /S
