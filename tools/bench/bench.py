@@ -5,8 +5,11 @@
 
 Measuring builds what it needs and writes the raw figures to $BENCH_OUT/raw-ARCH.json; the
 report (bench_report.py) prints Markdown and writes it to $BENCH_OUT/report-ARCH.md, or
-beside RAW.json when redone. Nothing here is a test: it asserts nothing, it only measures and
-compares with the floors, bare programs built by the same toolchain with the same flags.
+beside RAW.json when redone. The raw figures hold the method too (rounds, warm-up rounds,
+traced starts, waits, Wine's debug channels), so that a report redone from them says how they
+were measured, not how the bench measures today. Nothing here is a test: it asserts nothing,
+it only measures and compares with the floors, bare programs built by the same toolchain with
+the same flags.
 
 The architecture (tests/harness/winearch) is what runs under Wine: wow64, the 32-bit programs in a
 64-bit prefix, by default where this machine runs it, else x64, the 64-bit build of the same
@@ -36,7 +39,6 @@ import platform
 import re
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -103,6 +105,16 @@ RUNS = int(os.environ.get("BENCH_RUNS", "21"))
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 HOVERS = int(os.environ.get("BENCH_HOVERS", "300"))
 SKIP_BUILD = os.environ.get("BENCH_SKIP_BUILD") == "1"
+# The rest of the method; all of it goes into the raw figures, which the report reads it from.
+WARMUP_ROUNDS = 2
+TRACED_STARTS = 3
+# Past the menu's first tick and any start-up work before idle is measured.
+SETTLE_SECONDS = 2
+# How often the probe looks at the screen for the first paint.
+POLL_MS = 1
+TRACE_DEBUG = "+timestamp,+relay,+loaddll"
+# A traced start that has not ended its first paint by then is cut short: its trace lacks it.
+TRACE_SECONDS = 20
 
 ART = os.path.join(REPO, "launcher", "art")
 PICTURES = facts.PICTURES
@@ -297,12 +309,13 @@ def number(text):
 
 def timed_start(window_class, colour, directory, command):
     r = probe("run", "--class", window_class, "--pixel", pixel_arg(SPOT, colour),
-              "--dir", directory, "--timeout", "20", "--", *command, timeout=90)
+              "--dir", directory, "--timeout", "20", "--poll", str(POLL_MS), "--", *command,
+              timeout=90)
     return {"paint": number(r.get("paint_ms")), "window": number(r.get("window_ms")),
             "closed": r.get("closed"), "error": r.get("error")}
 
 
-def interleaved(kinds, runs, warmups=2):
+def interleaved(kinds, runs, warmups=WARMUP_ROUNDS):
     """Runs each kind in turn, the order turned every round so none always goes first."""
     results = {name: [] for name, _ in kinds}
     for i in range(warmups + runs):
@@ -381,7 +394,7 @@ def idle(window_class, colour, directory, command, pattern, extra=None):
         result["error"] = "found %d processes for %s" % (len(pids), pattern)
     else:
         pid = result["pid"]
-        time.sleep(2)  # past the first tick and any start-up work
+        time.sleep(SETTLE_SECONDS)
         cpu0, sw0, server0 = cpu_seconds(pid), switches(pid), sum(map(cpu_seconds, servers))
         time.sleep(IDLE_SECONDS)
         result.update(cpu=cpu_seconds(pid) - cpu0, switches=switches(pid) - sw0,
@@ -444,54 +457,46 @@ TRACED = ["kernel32.SetErrorMode", "user32.LoadIconA", "user32.LoadCursorA",
           "user32.EndPaint"]
 
 
-def traced_start(directory, command, runs=3):
-    """Start-up stages from Wine's own time stamps: the program's image mapped, its entry
-    point, the class registered, the window asked for, the first paint ended. Medians in ms
-    from the image mapped."""
+def traced_start(window_class, directory, command):
+    """Start-up stages from Wine's own time stamps (bench_report.stage_marks), one dict of
+    marks a start. Each start is watched until its first paint has ended, then its window is
+    closed as its user would close it, so that no start finds the last one's window."""
     unix_dir = WINE.drive_c(*directory[3:].split("\\"))
-    env = dict(WINE.env, WINEDEBUG="+timestamp,+relay,+loaddll")
-    marks = {}
-    for _ in range(runs):
-        with tempfile.NamedTemporaryFile(mode="w+", suffix=".log") as trace:
+    env = dict(WINE.env, WINEDEBUG=TRACE_DEBUG)
+    starts = []
+    for _ in range(TRACED_STARTS):
+        # Read through an opening of its own: Wine writes at the offset it shares with
+        # `trace`, which a seek to read would move. Relay lines quote strings that need not be
+        # UTF-8.
+        with tempfile.NamedTemporaryFile(suffix=".log") as trace, \
+                open(trace.name, encoding="latin-1") as reader:
+            def marks():
+                reader.seek(0)
+                return bench_report.stage_marks(reader.read().splitlines(), command[0])
+
+            process = subprocess.Popen(WINE.command(*command), env=env, cwd=unix_dir,
+                                       stdout=trace, stderr=trace, stdin=subprocess.DEVNULL)
+            deadline = time.monotonic() + TRACE_SECONDS
+            while (process.poll() is None and time.monotonic() < deadline and
+                   "painted" not in marks()):
+                time.sleep(0.1)
+            probe("close", "--class", window_class, "--timeout", "5")
             try:
-                subprocess.run(WINE.command(*command), env=env, cwd=unix_dir, stdout=trace,
-                               stderr=trace, stdin=subprocess.DEVNULL, timeout=3)
+                process.wait(timeout=15)
             except subprocess.TimeoutExpired:
-                pass  # the window stays open: the trace is what was wanted
-            probe("close", "--class", facts.MENU_CLASS, "--timeout", "5")
-            probe("close", "--class", BARE_CLASS, "--timeout", "5")
-            trace.seek(0)
-            lines = trace.read().splitlines()
-        name = command[0].rsplit("\\", 1)[-1]
-        tid, t0, seen = None, 0.0, {}
-        for line in lines:
-            m = re.match(r"([0-9.]+):([0-9a-f]+):(.*)", line)
-            if not m:
-                continue
-            t, thread, rest = float(m.group(1)), m.group(2), m.group(3)
-            if tid is None:
-                if "loaddll" in rest and (name + '" at') in rest:
-                    tid, t0 = thread, t
-                continue
-            if thread != tid or "load_list" in rest:
-                continue
-            for key, pattern in (("entry", "Starting thread proc"),
-                                 ("class", "Call user32.RegisterClassExA"),
-                                 ("window", "Call user32.CreateWindowExA"),
-                                 ("painted", "Ret  user32.EndPaint")):
-                if key not in seen and pattern in rest:
-                    seen[key] = 1000 * (t - t0)
-        for key, value in seen.items():
-            marks.setdefault(key, []).append(value)
-    return {k: statistics.median(v) for k, v in marks.items() if len(v) == runs}
+                process.kill()
+                process.wait()
+            starts.append(marks())
+    return starts
 
 
 def stages():
     WINE.reg("add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ", "/d",
              ";".join(TRACED))
     try:
-        return {"traced": TRACED, "menu": traced_start(MENU_DIR, MENU_START),
-                "bare": traced_start(r"C:\bench", BARE_START)}
+        return {"traced": TRACED,
+                "menu": traced_start(facts.MENU_CLASS, MENU_DIR, MENU_START),
+                "bare": traced_start(BARE_CLASS, r"C:\bench", BARE_START)}
     finally:
         WINE.reg("delete", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude")
 
@@ -543,7 +548,12 @@ def main():
     builds, art = sizes()
     raw = {"arch": ARCH, "win_build": WIN_BUILD, "toolchain": TOOLCHAIN,
            "native_build": NATIVE_BUILD, "machine": machine(), "sizes": builds, "art": art,
-           "runs": RUNS, "idle_seconds": IDLE_SECONDS, "hovers": HOVERS,
+           "method": {"timed_rounds": RUNS, "warmup_rounds": WARMUP_ROUNDS,
+                      "poll_ms": POLL_MS, "debug": WINE.var("WINEDEBUG"),
+                      "screen": "%dx%dx24" % harness.SCREEN_SIZE,
+                      "traced_starts": TRACED_STARTS, "trace_debug": TRACE_DEBUG,
+                      "trace_seconds": TRACE_SECONDS, "settle_seconds": SETTLE_SECONDS,
+                      "idle_seconds": IDLE_SECONDS, "hovers": HOVERS},
            "clock_tick_ms": 1000 // os.sysconf("SC_CLK_TCK")}
 
     display = harness.Display.start()

@@ -1,15 +1,16 @@
 // Times a program from process start to its first paint, and asks Windows about its window.
 //
-//   bench_probe run --class CLASS [--pixel X,Y,RRGGBB] [--dir DIR] [--timeout S] [--keep]
-//               -- COMMAND LINE
+//   bench_probe run --class CLASS [--pixel X,Y,RRGGBB] [--dir DIR] [--timeout S] [--poll MS]
+//               [--keep] -- COMMAND LINE
 //   bench_probe close --class CLASS [--timeout S]
 //   bench_probe gdi --class CLASS
 //
-// Prints key=value lines. run starts COMMAND LINE in DIR and watches, about every millisecond,
-// for a visible top-level window of CLASS (window_ms) and for the screen pixel at X,Y turning
-// RRGGBB (paint_ms), both counted from just before CreateProcess; then, unless --keep, it
-// closes that window with WM_CLOSE and waits for both processes to end. A relocating program
-// ends by itself and its copy owns the window, which is why windows are found by class.
+// Prints key=value lines. run starts COMMAND LINE in DIR and watches, about every MS
+// milliseconds (default 1), for a visible top-level window of CLASS (window_ms) and for the
+// screen pixel at X,Y turning RRGGBB (paint_ms), both counted from just before CreateProcess;
+// then, unless --keep, it closes that window with WM_CLOSE and waits for both processes to end.
+// A relocating program ends by itself and its copy owns the window, which is why windows are
+// found by class.
 #include <windows.h>
 
 #include <stdio.h>
@@ -24,6 +25,7 @@ struct Options {
   int x = 0, y = 0;
   COLORREF colour = 0;
   double timeout = 20;
+  DWORD pollMs = 1;
   bool keep = false;
   char commandLine[2048] = "";
 };
@@ -51,6 +53,8 @@ static bool Parse(int argc, char** argv, Options* o) {
       o->dir = next;
     } else if (strcmp(a, "--timeout") == 0) {
       o->timeout = atof(next);
+    } else if (strcmp(a, "--poll") == 0) {
+      o->pollMs = static_cast<DWORD>(atoi(next));
     } else if (strcmp(a, "--pixel") == 0) {
       unsigned rgb = 0;
       if (sscanf(next, "%d,%d,%x", &o->x, &o->y, &rgb) != 3) return false;
@@ -135,7 +139,7 @@ static int Run(Options& o) {
       break;
     }
     if (!o.pixel && windowMs >= 0) break;
-    Sleep(1);
+    Sleep(o.pollMs);
   }
   ReleaseDC(NULL, screen);
 

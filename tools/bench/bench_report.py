@@ -1,7 +1,9 @@
 """The benchmark's Markdown report, drawn from the raw figures that tools/bench/bench measured.
 
 Kept apart from the measuring so that a report can be redone from raw-ARCH.json, or its
-wording changed, without measuring again.
+wording changed, without measuring again. Everything it says of how the figures were measured
+comes from the method recorded with them. The reading of Wine's start-up trace into the marks
+of the stage table is here too, beside the table it feeds.
 
     tools/bench/bench report build/bench/raw-x64.json [--out REPORT.md]
 
@@ -10,6 +12,7 @@ Standard library only; nothing here runs Wine.
 
 import json
 import os
+import re
 import statistics
 import sys
 
@@ -20,6 +23,45 @@ ARCH_TEXT = {
 }
 # What a start may cost above its floor.
 TARGET_RATIO = 1.10
+
+
+def method(raw, key):
+    """One figure of how RAW was measured, None if it was not recorded. Figures from before the
+    method was recorded kept only their idle time and hover count."""
+    return raw.get("method", {}).get(key, raw.get(key))
+
+
+# The first line of each stage in the program's main thread.
+STAGE_LINES = (("entry", "Starting thread proc"),
+               ("class", "Call user32.RegisterClassExA("),
+               ("window", "Call user32.CreateWindowExA("),
+               ("painted", "Ret  user32.EndPaint("))
+
+
+def stage_marks(lines, image):
+    """The stages of one start in Wine's trace (WINEDEBUG=+timestamp,+relay,+loaddll), in ms
+    from the moment the image IMAGE (its Windows path, as started) was mapped: "entry", "class",
+    "window", "painted", each left out when the trace lacks it.
+
+    Only the thread that mapped the image counts, and the image is known by its whole path,
+    not its name: under wow64 the 64-bit loader cannot run a 32-bit program, so it runs Wine's
+    own start.exe, which is mapped first, in a thread of its own, and starts the program as
+    another process; the menu's file is named start.exe too."""
+    loaded = ('Loaded L"%s" at ' % image.replace("\\", "\\\\")).lower()
+    thread, t0, marks = None, 0.0, {}
+    for line in lines:
+        m = re.match(r"([0-9.]+):([0-9a-f]+):(.*)", line)
+        if not m:
+            continue
+        t, tid, rest = float(m.group(1)), m.group(2), m.group(3)
+        if thread is None:
+            if ":loaddll:" in rest and loaded in rest.lower():
+                thread, t0 = tid, t
+        elif tid == thread:
+            for key, start in STAGE_LINES:
+                if key not in marks and rest.startswith(start):
+                    marks[key] = round(1000 * (t - t0), 3)  # Wine stamps whole ms
+    return marks
 
 
 def summary(values):
@@ -101,26 +143,41 @@ def first_paint_section(raw):
 
 
 def stages_section(raw):
-    menu, bare = raw["stages"]["menu"], raw["stages"]["bare"]
+    stages = raw["stages"]
+    # Figures from before each start was kept hold the marks' medians alone, which stand for
+    # one start.
+    kept = isinstance(stages["menu"], list)
+    menu, bare = (m if kept else [m] for m in (stages["menu"], stages["bare"]))
 
-    def span(marks, a, b):
-        return "%.0f" % (marks[b] - marks[a]) if a in marks and b in marks else "-"
+    def span(starts, a, b):
+        spans = [m[b] - m.get(a, 0.0) for m in starts if b in m and (a is None or a in m)]
+        if not spans:
+            return "-"
+        text = "%.0f" % statistics.median(spans)
+        return text if len(spans) == len(starts) else "%s (n=%d of %d)" % (
+            text, len(spans), len(starts))
 
-    rows = []
-    for label, a, b in (("image mapped to entry point (imports loaded and attached)",
-                         None, "entry"),
-                        ("entry to class registered", "entry", "class"),
-                        ("class registered to CreateWindowExA", "class", "window"),
-                        ("CreateWindowExA to first EndPaint", "window", "painted"),
-                        ("image mapped to first EndPaint", None, "painted")):
-        rows.append((label,) + tuple(
-            span(dict(m, start=0.0), a or "start", b) for m in (menu, bare)))
-    return ["Where the time goes: Wine's own time stamps on 3 traced starts of each "
-            "(WINEDEBUG=+timestamp,+relay,+loaddll, relay limited to %s), medians in ms. "
-            "start.exe does its disc search and loads its icon between entry and class, "
-            "and loads its six pictures between class and window. Tracing slows both a "
-            "little; the time before the image is mapped and after EndPaint (until the "
-            "screen shows it) is not in these figures." % ", ".join(raw["stages"]["traced"]),
+    rows = [(label, span(menu, a, b), span(bare, a, b)) for label, a, b in (
+        ("image mapped to entry point (imports loaded and attached)", None, "entry"),
+        ("entry to class registered", "entry", "class"),
+        ("class registered to CreateWindowExA", "class", "window"),
+        ("CreateWindowExA to first EndPaint", "window", "painted"),
+        ("image mapped to first EndPaint", None, "painted"))]
+    starts, debug = method(raw, "traced_starts"), method(raw, "trace_debug")
+    cut = method(raw, "trace_seconds")
+    return ["Where the time goes: Wine's own time stamps on %s of each (%s, relay limited to "
+            "%s), %s%s. start.exe does its disc search "
+            "and loads its icon between entry and class, and loads its six pictures between "
+            "class and window. Tracing slows both a little; the time before the image is "
+            "mapped and after EndPaint (until the screen shows it) is not in these figures."
+            % ("%d traced starts" % starts if starts is not None else
+               "an unrecorded number of traced starts",
+               "WINEDEBUG=" + debug if debug else "WINEDEBUG unrecorded",
+               ", ".join(stages["traced"]),
+               "medians in ms of each start's own span" if kept else
+               "in ms between the medians of each stage's ends",
+               "; a start whose trace lacks a stage (its first paint not ended within %d s) "
+               "is left out of that stage's rows, whose n says so" % cut if cut else ""),
             "", table(["Stage", "start.exe", "bare window"], rows), ""]
 
 
@@ -176,7 +233,7 @@ def relocation_section(raw):
 
 
 def idle_section(raw):
-    seconds = raw["idle_seconds"]
+    seconds, settle = method(raw, "idle_seconds"), method(raw, "settle_seconds")
 
     def idle_row(name, r):
         if "cpu" not in r:
@@ -185,14 +242,15 @@ def idle_section(raw):
                 "%.1f" % (r["switches"] / seconds), "%.2f" % r["server"])
 
     return ["### Idle for %d s" % seconds, "",
-            "Each program alone, after its first paint and 2 s more, cursor resting on no "
+            "Each program alone, after its first paint and %s, cursor resting on no "
             "button, the game installed (install record and executable present); "
             "utime+stime of its Linux process from /proc/<pid>/stat (clock ticks of %d ms, "
             "so one tick is the resolution), context switches of all its threads, and the "
             "wineserver's CPU over the same time. The menu has its 1 s timer; the bare "
             "window has none. Under Wine nearly every call of a tick (registry, file, "
             "cursor, message) is a request to the wineserver, and each wait for a reply is a "
-            "context switch." % raw["clock_tick_ms"], "",
+            "context switch." % ("%g s more" % settle if settle is not None else
+                                 "an unrecorded wait", raw["clock_tick_ms"]), "",
             table(["Program", "CPU s", "CPU ms per s", "switches per s", "wineserver CPU s"],
                   [idle_row("start.exe", raw["idle_menu"]),
                    idle_row("bare window", raw["idle_bare"])]), ""]
@@ -240,7 +298,7 @@ def simulation_section(raw):
         out += ["Under Wine, around %d hover changes driven with xdotool over %.1f s on the "
                 "idle menu above (that a move lights Install on the screen was checked "
                 "first: %s): %s Resident memory of the process: %s kB before, %s kB after."
-                % (raw["hovers"], menu_idle["hover_seconds"],
+                % (method(raw, "hovers"), menu_idle["hover_seconds"],
                    "yes" if menu_idle["hover_seen"] else "NOT seen", gdi_text,
                    menu_idle["rss_before"], menu_idle["rss_after"]), ""]
     return out
@@ -256,16 +314,27 @@ def render(raw):
                                                           raw["win_build"]), "",
               table(["Machine", ""], raw["machine"]), ""]
     report += sizes_section(raw)
-    report += ["## Under Wine, %s" % arch, "",
-               "Own prefix (`%s`, %s, booted in %.0f s), own Xvfb 1024x768x24, "
-               "WINEDEBUG=-all. Times are from just before CreateProcess in the probe to the "
-               "screen pixel (%d, %d) (client (%d, %d)) showing its painted colour: "
-               "#%02x%02x%02x from back.bmp for the menu, #%02x%02x%02x for the bare window; "
-               "sampled about every millisecond with GetPixel on the screen DC. Each cell: "
-               "median (min to max, n) in ms. 2 warm-up rounds are not counted; the order of "
-               "the programs turns from round to round."
-               % (w["prefix"], w["kind"], w["boot_seconds"], on_screen[0], on_screen[1],
-                  spot[0], spot[1], menu[0], menu[1], menu[2], bare[0], bare[1], bare[2]), ""]
+    report += ["## Under Wine, %s" % arch, ""]
+    if "method" not in raw:
+        report += ["These figures were written before the bench recorded its method with "
+                   "them: how they were measured (timed and warm-up rounds, traced starts, "
+                   "waits, Wine's debug channels, the display) is unknown here, all but the "
+                   "idle time and the hover count.", ""]
+    rounds, warmups = method(raw, "timed_rounds"), method(raw, "warmup_rounds")
+    screen, debug, poll = method(raw, "screen"), method(raw, "debug"), method(raw, "poll_ms")
+    report += ["Own prefix (`%s`, %s, booted in %.0f s), own Xvfb%s%s. Times are from just "
+               "before CreateProcess in the probe to the screen pixel (%d, %d) (client (%d, %d)) "
+               "showing its painted colour: #%02x%02x%02x from back.bmp for the menu, "
+               "#%02x%02x%02x for the bare window; sampled %swith GetPixel on the screen DC. "
+               "Each cell: median (min to max, n) in ms. %sThe order of the programs turns from "
+               "round to round."
+               % (w["prefix"], w["kind"], w["boot_seconds"], " " + screen if screen else "",
+                  ", WINEDEBUG=" + debug if debug else "", on_screen[0], on_screen[1],
+                  spot[0], spot[1], menu[0], menu[1], menu[2], bare[0], bare[1], bare[2],
+                  "about every %g ms " % poll if poll is not None else "",
+                  "%d timed rounds after %d warm-up rounds, which are not counted. "
+                  % (rounds, warmups) if rounds is not None and warmups is not None else ""),
+               ""]
     report += first_paint_section(raw)
     report += stages_section(raw)
     report += relocation_section(raw)
