@@ -38,6 +38,7 @@ WINEARCH = os.path.join(HERE, "winearch")
 # with its whole environment, never Debian's /usr/bin/wine, which picks the 32-bit one.
 WINEBIN = os.path.join(HERE, "winebin")
 SCREEN_SIZE = (1024, 768)
+SCREEN_DEPTH = 24
 
 
 # ---------------------------------------------------------------------------------------------
@@ -59,7 +60,7 @@ class Display:
         try:
             process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(writer), "-screen", "0",
-                 "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp"],
+                 "%dx%dx%d" % (SCREEN_SIZE + (SCREEN_DEPTH,)), "-nolisten", "tcp"],
                 pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL, start_new_session=True)
         except OSError:

@@ -228,11 +228,43 @@ def program_sizes(tree, objdump):
     return rows
 
 
+# The programs that ship signed, and where each lies as its linker or makensis left it,
+# unsigned; the uninstaller is signed inside makensis, so only its signed copy is there.
+SIGNED_PROGRAMS = [("start.exe", "launcher"), ("recentfix.exe", "recentfix"),
+                   ("kelvaro.exe", "disc"), ("setup.exe", "disc"), ("uninstall.exe", None)]
+
+
+def certificate_table(path):
+    """The bytes of a PE image's certificate table (where an Authenticode signature lives),
+    from its security data directory; 0 for none."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    opt = pe + 24
+    directories = opt + (112 if struct.unpack_from("<H", data, opt)[0] == 0x20B else 96)
+    return struct.unpack_from("<I", data, directories + 4 * 8 + 4)[0]
+
+
+def signed_sizes(tree):
+    """Each shipped program unsigned (as built) and signed (disc/signed), and its signature's
+    bytes: the certificate chain and the signature it holds."""
+    rows = []
+    for name, built in SIGNED_PROGRAMS:
+        signed = os.path.join(tree, "disc", "signed", name)
+        if not os.path.exists(signed):
+            continue
+        unsigned = os.path.join(tree, built, name) if built else None
+        rows.append((name, os.path.getsize(unsigned) if unsigned and os.path.exists(unsigned)
+                     else None, os.path.getsize(signed), certificate_table(signed)))
+    return rows
+
+
 def sizes():
     """The shipped 32-bit programs, and the 64-bit ones where they run under Wine; the art
     the relocation copies."""
     builds = [{"tree": SHIPPED_BUILD, "how": "mingw-w64 i686, MinSizeRel, static runtime; as "
-               "shipped", "rows": program_sizes(SHIPPED_BUILD, "i686-w64-mingw32-objdump")}]
+               "shipped", "rows": program_sizes(SHIPPED_BUILD, "i686-w64-mingw32-objdump"),
+               "signed": signed_sizes(SHIPPED_BUILD)}]
     if WIN_BUILD != SHIPPED_BUILD:
         builds.append({"tree": WIN_BUILD, "how": "mingw-w64 %s, MinSizeRel, static runtime; "
                        "what runs under Wine below" % TOOLCHAIN.split("-", 1)[1],
@@ -550,7 +582,7 @@ def main():
            "native_build": NATIVE_BUILD, "machine": machine(), "sizes": builds, "art": art,
            "method": {"timed_rounds": RUNS, "warmup_rounds": WARMUP_ROUNDS,
                       "poll_ms": POLL_MS, "debug": WINE.var("WINEDEBUG"),
-                      "screen": "%dx%dx24" % harness.SCREEN_SIZE,
+                      "screen": "%dx%dx%d" % (harness.SCREEN_SIZE + (harness.SCREEN_DEPTH,)),
                       "traced_starts": TRACED_STARTS, "trace_debug": TRACE_DEBUG,
                       "trace_seconds": TRACE_SECONDS, "settle_seconds": SETTLE_SECONDS,
                       "idle_seconds": IDLE_SECONDS, "hovers": HOVERS},

@@ -26,7 +26,8 @@ def raw_figures(floor_module="C:\\users\\u\\Temp\\bare_relocation.exe"):
         "native_build": "/b/native", "machine": [["CPU", "test"]], "clock_tick_ms": 10,
         "sizes": [{"tree": "/b/w", "how": "i686", "rows": [
             ["start.exe", 20000, "KERNEL32.dll"], ["recentfix.exe", None, "not built"],
-            ["bare window (floor)", 10000, "KERNEL32.dll"]]}],
+            ["bare window (floor)", 10000, "KERNEL32.dll"]],
+            "signed": [["start.exe", 20000, 21816, 1816], ["uninstall.exe", None, 103576, 1816]]}],
         "art": {"files": ["back.bmp"], "bytes": 100},
         "method": {"timed_rounds": 3, "warmup_rounds": 2, "poll_ms": 1, "debug": "-all",
                    "screen": "1024x768x24", "traced_starts": 3,
@@ -104,6 +105,16 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(cells[1:], ["330.0 (300.0 to 360.0, n=3)", "300.0 (300.0 to 300.0, n=3)",
                                      "150.0 (150.0 to 150.0, n=3)", "1.10", "1.10", "2.20"])
         self.assertIn("it took the road", text)
+
+    def test_sizes_signed_as_shipped_where_recorded(self):
+        text = bench_report.render(raw_figures())
+        text = text[text.index("Signed as shipped"):]
+        self.assertEqual(row(text, "start.exe")[1:], ["20000", "21816", "1816"])
+        self.assertEqual(row(text, "uninstall.exe")[1:],
+                         ["- (signed when made)", "103576", "1816"])
+        old = raw_figures()
+        del old["sizes"][0]["signed"]
+        self.assertNotIn("Signed as shipped", bench_report.render(old))
 
     def test_first_paint_against_the_bare_window(self):
         cells = row(bench_report.render(raw_figures()), "first paint")
