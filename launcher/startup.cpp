@@ -29,8 +29,9 @@ bool RelocateToTempFolder(const char* modulePath) {
 
   ByteString module(modulePath);
   ByteString sourceFolder = module.Left(static_cast<size_t>(module.FindLast('\\') + 1));
+  ByteString sourceArt = sourceFolder + "Res\\";
   for (const char* art : kArtwork) {
-    ByteString source = sourceFolder + "Res\\" + art;
+    ByteString source = sourceArt + art;
     ByteString target = artFolder + art;
     os::CopyFileA(source.c_str(), target.c_str(), FALSE);
   }
