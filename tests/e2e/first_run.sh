@@ -6,16 +6,23 @@ source "$(dirname "$0")/../harness/gui.sh"
 disc2="$WINDOWS_BUILD_DIR/disc/disc2"
 helpers="$WINDOWS_BUILD_DIR/tests/e2e"
 work="$WINE_TEST_ROOT/e2e"
-# A player's drive reads the image as burned: disc 1 is disc1.iso, mounted read-only.
+# A player's drive reads the image as burned: disc 1 is disc1.iso, mounted read-only, and it
+# holds, byte for byte, the disc folder the build laid out. A machine without FUSE runs the
+# first run from that folder instead, and says so.
 image="$WINDOWS_BUILD_DIR/disc1.iso"
+disc1_folder="$WINDOWS_BUILD_DIR/disc/disc1"
 disc1="$WINE_TEST_ROOT/disc1-image"
 [ -f "$image" ] || fail "no $image: build the Windows tree first"
 unmount_image "$disc1"
-if ! mount_image "$image" "$disc1"; then
-  echo "skipped: the first run reads disc1.iso as a player's drive does, and cannot: $MOUNT_WHY"
-  exit 77
-fi
 trap 'unmount_image "$disc1"' EXIT
+if mount_image "$image" "$disc1"; then
+  said=$(diff -r "$disc1_folder" "$disc1" 2>&1) ||
+    fail "disc1.iso does not hold the disc folder $disc1_folder: $said"
+  echo "ok: disc1.iso mounted read-only through FUSE holds the disc folder byte for byte"
+else
+  echo "row skipped: disc1.iso through FUSE: $MOUNT_WHY; the first run runs from $disc1_folder"
+  disc1=$disc1_folder
+fi
 # Every expected picture is computed from the disc's own artwork.
 ART="$disc1/Res"
 temp=$(temp_dir)
@@ -111,11 +118,6 @@ remove_install_record
 reg_delete "$registration"
 park_cursor
 cp "$helpers/open_recorder.exe" "$e2e/"
-# The error mode a program is born with when the shell starts it without the menu.
-wine start /wait 'C:\e2e\open_recorder.exe' >/dev/null 2>&1 || fail "the recorder did not start"
-DEFAULT_ERROR_MODE=$(tr -d '\r' <"$e2e/opened.log" | sed -n 's/^error mode 0x//p')
-[ -n "$DEFAULT_ERROR_MODE" ] || fail "the recorder noted no error mode: $(cat "$e2e/opened.log")"
-rm "$e2e/opened.log"
 # The stand-in browser answers for .html. Wine reads file associations from the machine's
 # classes only.
 reg_add 'HKLM\Software\Classes\.html' /ve /d "$progid"
@@ -157,13 +159,12 @@ opened=$(tr -d '\r' <"$e2e/opened.log")
 [ "$(head -1 <<<"$opened")" = '"C:\e2e\open_recorder.exe" "E:\res\readme.html"' ] ||
   fail "the .html handler was started as: $opened"
 echo "ok: the handler was started as $(head -1 <<<"$opened")"
-# The menu silences the system's "no disk" box only while it looks at a drive: what it starts
-# is born with the error mode of a program started without the menu. Windows passes a parent's
-# mode on; Wine 8 does not (a parent that kept 0x8001 still starts this recorder with 0x0), so
-# here the check holds whatever the menu does, and the native tests are what can fail.
-[ "$(tail -1 <<<"$opened")" = "error mode 0x$DEFAULT_ERROR_MODE" ] ||
-  fail "the .html handler was born with $(tail -1 <<<"$opened"), not 0x$DEFAULT_ERROR_MODE"
-echo "ok: the handler was born with the default $(tail -1 <<<"$opened")"
+# What the menu starts should be born with the error mode of a program started without the
+# menu: the menu silences the system's "no disk" box only while it looks at a drive. Windows
+# passes a parent's mode on; Wine 8 does not (a parent that kept 0x8001 still starts its child
+# with 0x0), so nothing here can see it.
+echo "NOTE: the error mode the menu's children inherit cannot be seen under Wine, which passes" \
+  "none on; the native test StartupTest.ProgramsStartedGetTheErrorModeThisProgramWasGiven proves it"
 
 step "4. Install runs E:\\setup.exe, whose wizard installs the game; Start turns live and lights"
 # The cursor stays on Install, and keys answer the wizard: with no mouse movement only the

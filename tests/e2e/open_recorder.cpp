@@ -1,5 +1,5 @@
-// Stands in for the browser: appends the command line and error mode it was started with to
-// opened.log beside it.
+// Stands in for the browser: appends the command line it was started with to opened.log beside
+// it.
 #include <windows.h>
 
 #include <stdio.h>
@@ -13,12 +13,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       static_cast<size_t>(slash + 1 - log) + sizeof "opened.log" > MAX_PATH)
     return 1;
   strcpy(slash + 1, "opened.log");
-  // The whole line, quotes included, so the test sees exactly what the shell passed on; then
-  // the error mode this process was born with, which a process inherits from whoever started
-  // it. One write, so that a reader never finds half of it.
+  // The whole line, quotes included, so the test sees exactly what the shell passed on. One
+  // write, so that a reader never finds half of it.
   char record[4096];
-  int size = snprintf(record, sizeof record, "%.4000s\r\nerror mode 0x%x\r\n", GetCommandLineA(),
-                      static_cast<unsigned>(GetErrorMode()));
+  int size = snprintf(record, sizeof record, "%.4000s\r\n", GetCommandLineA());
   HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) return 1;

@@ -150,7 +150,7 @@ point_at() { move_to $(button_point "$1"); }
 click_on() { click_at $(button_point "$1"); }
 
 # The installer's wizard. Its caption changes a little from page to page; it always begins so.
-WIZARD_CAPTION='Kelvaro: Wendraskel Demo Setup'
+WIZARD_CAPTION="$PRODUCT_NAME Setup"
 
 # wizard_buttons: the labels of the buttons on the wizard's page now, or nothing.
 wizard_buttons() {

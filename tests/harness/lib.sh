@@ -82,17 +82,19 @@ map_drive() { harness map-drive "$@"; }
 unmap_drive() { harness unmap-drive "$@"; }
 
 # mount_image IMAGE DIR: the disc image mounted read-only at DIR through FUSE (fuseiso), as a
-# drive reads a burned disc: its Joliet names, its bytes. Without FUSE here it returns 1 and
-# MOUNT_WHY says why. unmount_image DIR undoes it; nothing mounted there is no fault.
+# drive reads a burned disc: its Joliet names, its bytes. It returns 1 only where this machine
+# cannot mount through FUSE at all (no /dev/fuse), and MOUNT_WHY says so; no fuseiso, a mount
+# that fails or an image without start.exe fail the test. unmount_image DIR undoes it; nothing
+# mounted there is no fault.
 # shellcheck disable=SC2034 # MOUNT_WHY is the caller's to tell
 mount_image() {
+  local said
   MOUNT_WHY="no /dev/fuse on this machine"
   [ -c /dev/fuse ] || return 1
-  MOUNT_WHY="no fuseiso (scripts/install-deps installs it)"
-  command -v fuseiso >/dev/null || return 1
+  command -v fuseiso >/dev/null || fail "no fuseiso (scripts/install-deps installs it)"
   mkdir -p "$2"
-  MOUNT_WHY="fuseiso could not mount $1"
-  fuseiso "$1" "$2" 2>/dev/null && [ -f "$2/start.exe" ]
+  said=$(fuseiso "$1" "$2" 2>&1) || fail "fuseiso could not mount $1: $said"
+  [ -f "$2/start.exe" ] || fail "$1 mounted at $2 holds no start.exe: $(ls -A "$2" | head -5)"
 }
 unmount_image() {
   mountpoint -q "$1" 2>/dev/null || return 0
@@ -135,8 +137,9 @@ boot_prefix() { harness boot; }
 # either.
 # shellcheck disable=SC2034 # READ_ONLY_HOW is the caller's to tell
 read_only_folder() {
-  mkdir -p "$1"
-  chmod 555 "$1"
+  # Called where a failure is a verdict, not an error: these two must not fail unnoticed.
+  mkdir -p "$1" || fail "cannot make $1"
+  chmod 555 "$1" || fail "cannot take the write permission off $1"
   READ_ONLY_HOW="no write permission"
   if touch "$1/.probe" 2>/dev/null; then
     rm -f "$1/.probe"

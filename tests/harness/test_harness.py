@@ -4,7 +4,6 @@ Run: tests/harness/py -m unittest discover -s tests/harness
 """
 
 import os
-import shutil
 import struct
 import subprocess
 import tempfile
@@ -135,7 +134,6 @@ class WineTest(unittest.TestCase):
                 self.assertTrue(wine.env["PATH"].startswith(harness.WINEBIN + os.pathsep))
                 self.assertEqual(wine.var("WINEARCH"), kind)
                 self.assertEqual(wine.var("REG_VIEWS"), views)
-                self.assertEqual(wine.var("KELVARO_PROGRAMS_SYSTEM_DIR"), "system32")
                 self.assertIn("winemenubuilder.exe=d", wine.var("WINEDLLOVERRIDES"))
                 shell = subprocess.run(
                     ["bash", "-c", 'eval "$("$0" "$1" env)" && echo "$WINEARCH|$REG_VIEWS|'
@@ -149,7 +147,6 @@ class WineTest(unittest.TestCase):
                          {"count": "1", "cwd": "C:\\a=b", "x": ""})
 
 
-@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xwd"), "needs Xvfb and xwd")
 class DisplayTest(unittest.TestCase):
     def test_two_displays_start_capture_and_stop(self):
         first = harness.Display.start()

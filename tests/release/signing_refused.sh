@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A publisher's certificate that the build cannot sign with stops it, with the reason, and leaves nothing unsigned behind.
 #
-# Usage: signing_refused.sh SOURCES SCRATCH
+# Usage: signing_refused.sh SOURCES SCRATCH PROGRAM
 # Configures the Windows build of SOURCES in SCRATCH once for each certificate in the table,
-# then runs the signing step itself with a wrong password, as a build would after the password
-# file changed since its configure.
+# then runs the signing step itself on PROGRAM (a program as linked) with the right password and
+# with a wrong one, as a build would after the password file changed since its configure.
 set -euo pipefail
 
 fail() {
@@ -12,8 +12,9 @@ fail() {
   exit 1
 }
 
-[ $# -eq 2 ] || fail "usage: signing_refused.sh SOURCES SCRATCH"
-sources=$(cd "$1" && pwd) scratch=$2
+[ $# -eq 3 ] || fail "usage: signing_refused.sh SOURCES SCRATCH PROGRAM"
+sources=$(cd "$1" && pwd) scratch=$2 program=$3
+[ -f "$program" ] || fail "no $program: build the Windows tree first"
 rm -rf "$scratch" && mkdir -p "$scratch"
 test_material="$sources/signing/test"
 echo "not the password" >"$scratch/wrong-password"
@@ -53,20 +54,30 @@ grep -qF -- "-- Signing with $test_material/signing.p12" "$scratch/configure-usa
   fail "the configure does not name the certificate it signs with"
 echo "ok: a usable certificate named by the same variables is taken"
 
-# At build time a signature that fails takes the program's earlier signed copies with it.
+# At build time the signing step signs a real program with the right password, and with a wrong
+# one refuses it and takes the program's earlier signed copies with it.
 epoch="$scratch/epoch"
 echo 946684800 >"$epoch"
-cp "$sources/signing/test/root.der" "$scratch/program.exe"
-echo "an earlier build's signed copy" >"$scratch/signed.exe"
-cp "$scratch/signed.exe" "$scratch/copy.exe"
+cp "$program" "$scratch/program.exe"
+# sign PASSWORD_FILE: the signing step as the build runs it; its output in sign.log.
+sign() {
+  cmake -DOSSLSIGNCODE="$(command -v osslsigncode)" -DPKCS12="$test_material/signing.p12" \
+    -DPASSWORD_FILE="$1" -DEPOCH_FILE="$epoch" -DDESCRIPTION=test \
+    -DPROGRAM="$scratch/program.exe" -DSIGNED="$scratch/signed.exe" -DCOPY="$scratch/copy.exe" \
+    -P "$sources/cmake/sign.cmake" >"$scratch/sign.log" 2>&1
+}
+sign "$test_material/password.txt" || fail "the right password did not sign: $(cat "$scratch/sign.log")"
+osslsigncode verify -in "$scratch/signed.exe" -CAfile "$test_material/root.pem" \
+  >"$scratch/verify.log" 2>&1 || fail "the signed copy does not verify: $(cat "$scratch/verify.log")"
+cmp -s "$scratch/signed.exe" "$scratch/copy.exe" || fail "the second signed copy differs"
+echo "ok: the signing step signs $(basename "$program") with the right password"
 status=0
-cmake -DOSSLSIGNCODE="$(command -v osslsigncode)" -DPKCS12="$test_material/signing.p12" \
-  -DPASSWORD_FILE="$scratch/wrong-password" -DEPOCH_FILE="$epoch" -DDESCRIPTION=test \
-  -DPROGRAM="$scratch/program.exe" -DSIGNED="$scratch/signed.exe" -DCOPY="$scratch/copy.exe" \
-  -P "$sources/cmake/sign.cmake" >"$scratch/sign.log" 2>&1 || status=$?
+sign "$scratch/wrong-password" || status=$?
 [ "$status" -ne 0 ] || fail "signing with a wrong password succeeded"
-tr -s '[:space:]' ' ' <"$scratch/sign.log" | grep -qF "cannot sign $scratch/program.exe" ||
-  fail "$(cat "$scratch/sign.log")"
+said=$(tr -s '[:space:]' ' ' <"$scratch/sign.log")
+grep -qF "cannot sign $scratch/program.exe" <<<"$said" || fail "$(cat "$scratch/sign.log")"
+grep -qiF "wrong password" <<<"$said" ||
+  fail "osslsigncode did not refuse the password: $(cat "$scratch/sign.log")"
 for left in signed.exe copy.exe signed.exe.signing; do
   [ ! -e "$scratch/$left" ] || fail "a failed signature left $left behind"
 done

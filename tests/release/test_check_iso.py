@@ -4,7 +4,6 @@ Run: tests/harness/py -m unittest discover -s tests/release
 """
 
 import os
-import shutil
 import subprocess
 import tempfile
 import unittest
@@ -14,7 +13,6 @@ CHECK_ISO = os.path.join(HERE, "check-iso")
 ID_FILE = "program files/harrowlight/kelvaro/KWRFILEID"
 
 
-@unittest.skipUnless(shutil.which("xorriso"), "needs xorriso")
 class CheckIsoTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -36,7 +36,9 @@ for c in "${cases[@]}"; do
       fail "control ${args:-(plain)}: the planted library was not loaded ($out)"
   else
     [ ! -e "$marker" ] || fail "control $args: the planted library was loaded"
-    [ "$out" = "loaded=C:\\windows\\$KELVARO_PROGRAMS_SYSTEM_DIR\\uxtheme.dll" ] ||
+    # The system folder as the program names it: system32 on every architecture, which WOW64
+    # redirects to syswow64 behind a 32-bit program's back.
+    [ "$out" = "loaded=C:\\windows\\system32\\uxtheme.dll" ] ||
       fail "control $args: got '$out'"
   fi
   echo "ok: control ${args:-(plain)} -> planted loaded: $want"
@@ -70,7 +72,7 @@ start_pid=
 echo "start.exe: $line"
 [ ! -e "$marker" ] || fail "start.exe loaded the planted library: $(tr -d '\r' <"$marker")"
 case "$line" in
-*"$KELVARO_PROGRAMS_SYSTEM_DIR"'\\uxtheme.dll'*builtin*) ;;
+*'system32\\uxtheme.dll'*builtin*) ;;
 *) fail "start.exe got uxtheme from elsewhere than the system folder" ;;
 esac
 echo "ok: start.exe took uxtheme from the system folder; the planted one stayed unloaded"

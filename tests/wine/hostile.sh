@@ -123,7 +123,7 @@ row_missing_temp() {
 
 row_read_only_temp() {
   if ! read_only_folder "$hostile/read-only"; then
-    echo "row skipped: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
+    echo "row skipped: read-only-temp: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
     writable_folder "$hostile/read-only"
     return 0
   fi

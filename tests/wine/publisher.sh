@@ -58,12 +58,14 @@ cmp -s "$WINDOWS_BUILD_DIR/disc/signed/uninstall.exe" "$work/game/uninstall.exe"
 echo "ok: setup.exe installs the uninstaller the build signed"
 
 # Before its root is trusted, Windows refuses the TEST signature (CERT_E_UNTRUSTEDROOT). Wine 8
-# takes it all the same: say so, as the native check proves the chain to the TEST root alone.
+# takes it all the same: say so, and name the native check that proves the chain.
 if [ -f "$root" ]; then
   got=$(check verify 'C:\publisher\start.exe')
   case ${got##* } in
   CERT_E_UNTRUSTEDROOT) echo "ok: a prefix that does not trust the TEST root refuses it" ;;
-  ok) echo "NOTE: wine does not check the root: start.exe passes before the TEST root is trusted ($KELVARO_ARCH)" ;;
+  ok) echo "NOTE: wine does not check the root: start.exe passes before the TEST root is trusted" \
+    "($KELVARO_ARCH); the native test signatures proves the chain to the TEST root and its refusal" \
+    "against the system's roots" ;;
   *) fail "before the TEST root is trusted: $got" ;;
   esac
   cp "$root" "$work/test-root.der"
@@ -71,17 +73,9 @@ if [ -f "$root" ]; then
 fi
 
 # file|WinVerifyTrust's answer
-digest_checked=yes
 while IFS='|' read -r file want; do
   got=$(check verify "C:\\publisher\\$file")
   got=${got##* }
-  if [ "$file" = changed.exe ] && [ "$got" = ok ]; then
-    # Wine's WinVerifyTrust takes a signature whose digest no longer matches the file: say so
-    # plainly, and leave the proof of the digest to the native check (tests/release).
-    echo "NOTE: wine does not check the digest: changed.exe passes ($KELVARO_ARCH)"
-    digest_checked=no
-    continue
-  fi
   [ "$got" = "$want" ] || fail "$file: WinVerifyTrust says $got, want $want"
   echo "ok: $file: $got"
 done <<'TABLE'
@@ -93,7 +87,6 @@ game\uninstall.exe|ok
 changed.exe|TRUST_E_BAD_DIGEST
 unsigned.exe|TRUST_E_NOSIGNATURE
 TABLE
-echo "digest checked by Wine's WinVerifyTrust ($KELVARO_ARCH): $digest_checked"
 
 # The version resources, read back as the shell reads them: one name, publisher and version
 # everywhere, from the shared facts, and each program's own description.

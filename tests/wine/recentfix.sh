@@ -116,11 +116,16 @@ prepare() {
     touch "$(drive_c)/kelvaro-file"
     set_recent 'C:\kelvaro-file'
     ;;
-  recent-is-folder) mkdir "$docs_unix/recent" && set_recent 'C:\kelvaro-missing' ;;
-  recent-is-file) touch "$docs_unix/recent" && set_recent 'C:\kelvaro-missing' ;;
+  recent-is-folder)
+    mkdir "$docs_unix/recent"
+    set_recent 'C:\kelvaro-missing'
+    ;;
+  recent-is-file)
+    touch "$docs_unix/recent"
+    set_recent 'C:\kelvaro-missing'
+    ;;
   docs-read-only)
     set_recent 'C:\kelvaro-missing'
-    read_only_folder "$docs_unix" || return 1
     echo "(read-only by: $READ_ONLY_HOW)"
     ;;
   docs-outside-code-page)
@@ -138,10 +143,13 @@ prepare() {
 
 while read -r how answer boxes after; do
   fresh_case "$how: answered $answer; $boxes; values $after"
-  if ! prepare "$how"; then
-    echo "case skipped: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
+  # The one set-up a machine may be unable to make: the row says so and is counted. Any other
+  # step that fails fails the test.
+  if [ "$how" = docs-read-only ] && ! read_only_folder "$docs_unix"; then
+    echo "row skipped: $how: no read-only folder can be made on this machine ($READ_ONLY_HOW)"
     continue
   fi
+  prepare "$how"
   before=$(values)
   run_recentfix "$answer"
   case $boxes in
