@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shipped programs' Authenticode signatures, checked natively with osslsigncode: each verifies, fails once changed, fails unsigned.
+# The shipped programs' Authenticode signatures, checked natively with osslsigncode: each has a SHA-1 and a nested SHA-256 one that verify, fail once changed, and are gone unsigned.
 #
 # Usage: signatures.sh WINDOWS_BUILD SCRATCH
 # Verifies against the TEST root when the build signed with the TEST certificate (the build
@@ -67,15 +67,20 @@ same_program() {
 while IFS='|' read -r shipped built; do
   name=${shipped##*/}
   out=$(verify "$build/$shipped") || fail "$shipped does not verify:"$'\n'"$out"
-  grep -q "Signature verification: ok" <<<"$out" || fail "$shipped: no verified signature:"$'\n'"$out"
-  grep -q "Message digest algorithm  : SHA256" <<<"$out" || fail "$shipped: not SHA-256:"$'\n'"$out"
-  grep -q "Signing time: $signing_time" <<<"$out" ||
-    fail "$shipped: not signed at the release's date ($signing_time):"$'\n'"$out"
+  # Two signatures, SHA-1 first for Windows XP and Vista, then the SHA-256 one nested in it,
+  # each verified and each dated the release's date.
+  [ "$(grep -c "Signature verification: ok" <<<"$out")" = 2 ] ||
+    fail "$shipped: not two verified signatures:"$'\n'"$out"
+  [ "$(sed -n 's/^Message digest algorithm  : //p' <<<"$out" | tr '\n' ' ')" = "SHA1 SHA256 " ] ||
+    fail "$shipped: not a SHA-1 signature with a SHA-256 one nested:"$'\n'"$out"
+  [ "$(grep -c "Signing time: $signing_time" <<<"$out")" = 2 ] ||
+    fail "$shipped: not both signed at the release's date ($signing_time):"$'\n'"$out"
 
   cp "$build/$shipped" "$scratch/changed-$name"
   change_code_byte "$scratch/changed-$name"
   if out=$(verify "$scratch/changed-$name"); then fail "$shipped with a changed byte verifies"; fi
-  grep -q "MISMATCH" <<<"$out" || fail "$shipped with a changed byte: no digest mismatch:"$'\n'"$out"
+  [ "$(grep -c "MISMATCH" <<<"$out")" = 2 ] ||
+    fail "$shipped with a changed byte: not both digests refused:"$'\n'"$out"
 
   osslsigncode remove-signature -in "$build/$shipped" -out "$scratch/unsigned-$name" >/dev/null
   if out=$(verify "$scratch/unsigned-$name"); then fail "$shipped without its signature verifies"; fi
@@ -86,7 +91,7 @@ while IFS='|' read -r shipped built; do
       fail "$shipped without its signature is not $built"
     same=", and is $built as built"
   fi
-  echo "ok: $shipped verifies; changed, it does not; without its signature it does not$same"
+  echo "ok: $shipped verifies, SHA-1 and SHA-256; changed, neither does; without its signature it does not$same"
 done <<'TABLE'
 disc/disc1/start.exe|launcher/start.exe
 disc/disc1/recentfix.exe|recentfix/recentfix.exe

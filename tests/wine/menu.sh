@@ -58,6 +58,8 @@ hover '
 click_on exit
 [ "$(wait_exit "$work/rc" 10)" = 0 ] || fail "Exit: exit code $(cat "$work/rc")"
 echo "ok: Exit ends the menu with exit code 0"
+# Under each other Windows the prefix can report (versions.sh) this first case runs alone.
+[ -z "${MENU_FIRST_CASE_ONLY:-}" ] || exit 0
 
 echo "== installed: Start turns live at the first tick, lights under the cursor, Alt+F4"
 finish_case

@@ -107,6 +107,7 @@ ProductVersion=$PRODUCT_VERSION"
   echo "ok: $file: \"$description\", $PRODUCT_NAME $PRODUCT_VERSION by $PUBLISHER"
 done <<'TABLE'
 start.exe|Kelvaro disc menu
+recentfix.exe|Kelvaro Recent folder repair
 kelvaro.exe|Kelvaro: Wendraskel demo game
 setup.exe|$PRODUCT_NAME Setup
 game\uninstall.exe|$PRODUCT_NAME Setup

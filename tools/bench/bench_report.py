@@ -113,9 +113,10 @@ def sizes_section(raw):
             out += ["start.exe is %.2f times the bare window program (%+d bytes)."
                     % (menu / floor, menu - floor), ""]
         if build.get("signed"):
-            out += ["Signed as shipped: the signature, in the certificate table at the end of "
-                    "each file, holds the signing certificate and the signature itself.", "",
-                    table(["Program", "Unsigned bytes", "Signed bytes", "Signature bytes"],
+            out += ["Signed as shipped: the certificate table at the end of each file holds two "
+                    "signatures (SHA-1, and SHA-256 nested in it), each with the signing "
+                    "certificate.", "",
+                    table(["Program", "Unsigned bytes", "Signed bytes", "Signatures' bytes"],
                           [(n, u if u is not None else "- (signed when made)", s, c)
                            for n, u, s, c in build["signed"]]), ""]
     out += ["Artwork the relocation copies: %d bytes in %d files (%s)."
