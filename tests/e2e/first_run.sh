@@ -126,7 +126,7 @@ map_drive e "$disc1" cdrom
 step "1. E:\\start.exe started from the disc, as AutoPlay does"
 # What the game is told comes with the first process; the menu and what it starts through the
 # shell, the installer and the game, inherit it.
-KELVARO_GAME_LOG='C:\e2e\game.log' KELVARO_GAME_EXIT=1 \
+DEMO_GAME_LOG='C:\e2e\game.log' DEMO_GAME_EXIT=1 \
   run_program "$work" "$work/first.rc" start /wait /d 'E:\' 'E:\start.exe'
 [ "$(wait_exit "$work/first.rc" 30)" = 0 ] ||
   fail "the program on the disc: exit code $(cat "$work/first.rc")"

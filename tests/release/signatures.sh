@@ -21,6 +21,9 @@ ca=(-CAfile /etc/ssl/certs/ca-certificates.crt)
 epoch=$(cat "$build/disc/source_date_epoch")
 signing_time=$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
 rm -rf "$scratch" && mkdir -p "$scratch"
+# The game's place on the disc, as the facts that tree was built with name it.
+# shellcheck source=/dev/null
+source "$build/generated/facts/menu_facts.sh"
 
 # The TEST root is in no trust store: against the system's roots its signatures fail, which
 # shows too that the verification below does follow the chain to the root it is given.
@@ -87,10 +90,10 @@ while IFS='|' read -r shipped built; do
     same=", and is $built as built"
   fi
   echo "ok: $shipped verifies; changed, it does not; without its signature it does not$same"
-done <<'TABLE'
+done <<TABLE
 disc/disc1/start.exe|launcher/start.exe
 disc/disc1/recentfix.exe|recentfix/recentfix.exe
-disc/disc1/program files/harrowlight/kelvaro/kelvaro.exe|disc/kelvaro.exe
+disc/disc1/$DISC_FOLDER_PATH/$GAME_EXE|disc/$GAME_EXE
 disc/disc1/setup.exe|disc/setup.exe
 disc/signed/uninstall.exe|-
 TABLE

@@ -134,16 +134,16 @@ status=$(setup /S)
 [ ! -e "$default_dir" ] || fail "installing again went to $default_win"
 echo "ok: installing again goes to the recorded folder"
 
-# The game notes its start and its working folder: in KELVARO_GAME_LOG, else in the temporary
-# folder's kelvaro-game.log.
-rm -f "$(drive_c)/game.log" "$(temp_dir)/kelvaro-game.log"
-(cd "$installed" && KELVARO_GAME_EXIT=1 KELVARO_GAME_LOG='C:\game.log' wine kelvaro.exe)
+# The game notes its start and its working folder: in DEMO_GAME_LOG, else in the temporary
+# folder's demo-game.log.
+rm -f "$(drive_c)/game.log" "$(temp_dir)/demo-game.log"
+(cd "$installed" && DEMO_GAME_EXIT=1 DEMO_GAME_LOG='C:\game.log' wine kelvaro.exe)
 [ "$(tr -d '\r' <"$(drive_c)/game.log")" = 'started C:\Games\Demo Test' ] ||
   fail "game log: $(cat "$(drive_c)/game.log" 2>/dev/null)"
-(cd "$installed" && KELVARO_GAME_EXIT=1 wine kelvaro.exe)
-(cd "$installed" && KELVARO_GAME_EXIT=1 wine kelvaro.exe)
-[ "$(tr -d '\r' <"$(temp_dir)/kelvaro-game.log")" = 'started C:\Games\Demo Test
-started C:\Games\Demo Test' ] || fail "temporary game log: $(cat "$(temp_dir)/kelvaro-game.log")"
+(cd "$installed" && DEMO_GAME_EXIT=1 wine kelvaro.exe)
+(cd "$installed" && DEMO_GAME_EXIT=1 wine kelvaro.exe)
+[ "$(tr -d '\r' <"$(temp_dir)/demo-game.log")" = 'started C:\Games\Demo Test
+started C:\Games\Demo Test' ] || fail "temporary game log: $(cat "$(temp_dir)/demo-game.log")"
 echo "ok: the game notes each start with its working folder"
 
 # The uninstaller takes only what the installer added: a file beside the folder, the player's
