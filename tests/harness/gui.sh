@@ -209,14 +209,15 @@ make_menu_disc() {
   mkdir -p "$1/Res"
   cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$1/"
   menu_pictures "$1/Res"
-  printf '<html><body><p>Kelvaro</p></body></html>\r\n' >"$1/Res/readme.html"
+  printf '<html><body><p>%s</p></body></html>\r\n' "$GAME_NAME" >"$1/Res/readme.html"
 }
 
-# insert_first_run FOLDER: a first run's start: nothing of Wine left running, no install
-# record, the cursor away from the menu, and FOLDER in drive E:, a CD-ROM drive.
+# insert_first_run FOLDER: a first run's start: nothing of Wine left running, nothing installed
+# or left by an earlier run (reset_first_run), the cursor away from the menu, and FOLDER in
+# drive E:, a CD-ROM drive.
 insert_first_run() {
   wineserver -k 2>/dev/null || true
-  remove_install_record
+  reset_first_run
   park_cursor
   map_drive e "$1" cdrom
 }

@@ -108,6 +108,24 @@ unmount_image() {
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 temp_dir() { harness temp-dir; }
 
+# The demo installer's places in this prefix, as the facts name them: its default folder (as
+# Windows and as Unix name it), its Start-menu shortcut and its entry in the list of programs.
+INSTALL_DEFAULT_WIN="C:\\users\\$(whoami)\\AppData\\Local\\$INSTALL_FOLDER"
+INSTALL_DEFAULT_DIR="$(drive_c)/users/$(whoami)/AppData/Local/${INSTALL_FOLDER//\\//}"
+SHORTCUT_FILE="$(drive_c)/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$SHORTCUT_NAME.lnk"
+REGISTRATION="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$UNINSTALL_NAME"
+
+# reset_first_run: the prefix as a first run finds it, whatever ran in it before: no install
+# record, nothing of an earlier install by the demo installer (its folder, its shortcut, its
+# entry in the list of programs), nothing an earlier menu or game left in the temporary folder.
+reset_first_run() {
+  local temp
+  temp=$(temp_dir)
+  remove_install_record
+  reg_delete "$REGISTRATION"
+  rm -rf "$INSTALL_DEFAULT_DIR" "$SHORTCUT_FILE" "$temp/start.exe" "$temp/Res" "$temp/demo-game.log"
+}
+
 install_record() { # install_record 'C:\Games\Game\'  (stored as REG_SZ)
   reg_add "HKCU\\$RECORD_KEY" /v "$RECORD_VALUE" /t REG_SZ /d "$1"
 }

@@ -10,7 +10,7 @@ export LC_ALL=C.UTF-8
 work="$WINE_TEST_ROOT/hostile"
 disc="$work/disc1"
 ART="$disc/Res"
-hostile="$(drive_c)/kelvaro-hostile" # the rows' own temporary folders live below it
+hostile="$(drive_c)/menu-hostile" # the rows' own temporary folders live below it
 # A run killed half-way may have left an immutable folder behind, which rm cannot remove.
 chattr -R -i "$hostile" 2>/dev/null || true
 rm -rf "$work" "$hostile"
@@ -108,14 +108,14 @@ hold_temp_copy() {
 # Each row: a name, then a set-up and the checks, as one function.
 row_ansi_temp() {
   mkdir -p "$hostile/Темп"
-  set_temp 'C:\kelvaro-hostile\Темп'
+  set_temp 'C:\menu-hostile\Темп'
   start_from_disc
   menu_from_disc
   [ -z "$(ls -A "$hostile/Темп")" ] || fail "written into the folder: $(ls -A "$hostile/Темп")"
 }
 
 row_missing_temp() {
-  set_temp 'C:\kelvaro-hostile\absent'
+  set_temp 'C:\menu-hostile\absent'
   start_from_disc
   menu_from_disc
   [ ! -e "$hostile/absent" ] || fail "the missing temporary folder was made"
@@ -128,7 +128,7 @@ row_read_only_temp() {
     return 0
   fi
   echo "(read-only by: $READ_ONLY_HOW)"
-  set_temp 'C:\kelvaro-hostile\read-only'
+  set_temp 'C:\menu-hostile\read-only'
   start_from_disc
   menu_from_disc
   [ -z "$(ls -A "$hostile/read-only")" ] || fail "written into the folder"
@@ -136,7 +136,7 @@ row_read_only_temp() {
 
 # 260 characters, and the system adds a backslash: no room left for a file name.
 row_temp_path_too_long() {
-  set_temp "C:\\kelvaro-hostile\\$(printf 'd%.0s' {1..120})\\$(printf 'e%.0s' {1..120})"
+  set_temp "C:\\menu-hostile\\$(printf 'd%.0s' {1..120})\\$(printf 'e%.0s' {1..120})"
   start_from_disc
   menu_from_disc
 }

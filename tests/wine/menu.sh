@@ -11,7 +11,7 @@ cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$app/"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$work/bare/"
 menu_pictures "$ART"
 game="$(drive_c)/MenuGame"
-mkdir -p "$game" && touch "$game/kelvaro.exe"
+mkdir -p "$game" && touch "$game/$GAME_EXE"
 
 finish_case() {
   wineserver -k 2>/dev/null || true
