@@ -9,7 +9,7 @@ if(NOT EXISTS "${FACTS_FILE}")
   message(FATAL_ERROR "${FACTS_FILE}: no such facts file")
 endif()
 
-file(STRINGS ${FACTS_FILE} fact_lines REGEX "^[A-Z_]+=")
+file(STRINGS ${FACTS_FILE} fact_lines REGEX "^[A-Z_]+=" ENCODING UTF-8)
 set(FACT_NAMES)
 foreach(line IN LISTS fact_lines)
   string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${line}")
@@ -35,7 +35,9 @@ foreach(name IN LISTS numbers texts)
   endif()
   # The programs keep their texts as ANSI bytes, read in whatever code page the player's Windows
   # has: printable ASCII alone reads the same in every one.
-  if(NOT FACT_${name} MATCHES "^[ -~]*$")
+  # CMake's expressions take bytes above 0x7f for characters of the range: the bytes, in hex.
+  string(HEX "${FACT_${name}}" hex)
+  if(NOT hex MATCHES "^([2-6][0-9a-f]|7[0-9a-e])*$")
     refuse(${name} "holds a character outside printable ASCII, which not every Windows code page shows alike")
   endif()
   # The programs' and the installer's strings take the values as written, between double quotes.
