@@ -24,11 +24,12 @@ function(refuse name reason)
   message(FATAL_ERROR "${FACTS_FILE}: ${name}='${FACT_${name}}' ${reason}")
 endfunction()
 
-set(numbers MENU_WIDTH MENU_HEIGHT CLIENT_X CLIENT_Y)
+set(numbers MENU_WIDTH MENU_HEIGHT TIMER_PERIOD TEST_SCREEN_WIDTH TEST_SCREEN_HEIGHT)
 set(texts MENU_CLASS MENU_CAPTION RES_FILES DISC_FOLDER DISC_ID_FILE DISC_ID_PREFIX RECORD_KEY
           RECORD_VALUE GAME_EXE GAME_DATA GAME_NAME GAME_SUBTITLE GAME_CLASS PUBLISHER
           PRODUCT_NAME PRODUCT_VERSION START_DESCRIPTION GAME_DESCRIPTION MANIFEST_NAME
-          INSTALL_FOLDER SHORTCUT_NAME UNINSTALL_NAME IMAGE_LABEL IMAGE_TITLE)
+          INSTALL_FOLDER SHORTCUT_NAME UNINSTALL_NAME IMAGE_LABEL IMAGE_TITLE LABEL_PLAIN LABEL_LIT
+          LABEL_DISABLED)
 foreach(name IN LISTS numbers texts)
   if(NOT DEFINED FACT_${name} OR FACT_${name} STREQUAL "")
     refuse(${name} "is missing: every fact needs a value")
@@ -48,6 +49,12 @@ endforeach()
 foreach(name IN LISTS numbers)
   if(NOT FACT_${name} MATCHES "^[0-9]+$")
     refuse(${name} "is not a number")
+  endif()
+endforeach()
+foreach(name LABEL_PLAIN LABEL_LIT LABEL_DISABLED)
+  if(NOT FACT_${name} MATCHES "^([0-9]+) ([0-9]+) ([0-9]+)$" OR CMAKE_MATCH_1 GREATER 255
+     OR CMAKE_MATCH_2 GREATER 255 OR CMAKE_MATCH_3 GREATER 255)
+    refuse(${name} "is not three numbers of 0 to 255: red green blue")
   endif()
 endforeach()
 foreach(name BUTTON_START BUTTON_INSTALL BUTTON_README BUTTON_EXIT)
@@ -168,4 +175,20 @@ string(REPLACE " " "_" placeholder "${FACT_DISC_FOLDER}")
 set(FACT_ID_FILE_PLACEHOLDER "\\${placeholder}\\${FACT_DISC_ID_FILE}")
 # The disc folder as the build lays it out and Unix tools name it, with forward slashes.
 string(REPLACE "\\" "/" FACT_DISC_FOLDER_PATH "${FACT_DISC_FOLDER}")
-list(APPEND FACT_NAMES GAME_TITLE PUBLISHER_KEY ID_FILE_PLACEHOLDER DISC_FOLDER_PATH)
+# Client (0, 0) on the tests' display: the window centred as the menu centres it, then its border.
+math(EXPR FACT_CLIENT_X "(${FACT_TEST_SCREEN_WIDTH} - ${FACT_MENU_WIDTH}) / 2 + 1")
+math(EXPR FACT_CLIENT_Y "(${FACT_TEST_SCREEN_HEIGHT} - ${FACT_MENU_HEIGHT}) / 2 + 1")
+# The label colours as a screen's pixels read, RRGGBB.
+foreach(name LABEL_PLAIN LABEL_LIT LABEL_DISABLED)
+  set(FACT_${name}_HEX "")
+  string(REPLACE " " ";" parts "${FACT_${name}}")
+  foreach(part IN LISTS parts)
+    math(EXPR part "${part}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" part "${part}")
+    string(TOUPPER "0${part}" part)
+    string(REGEX REPLACE "^0(..)$" "\\1" part "${part}")
+    string(APPEND FACT_${name}_HEX "${part}")
+  endforeach()
+endforeach()
+list(APPEND FACT_NAMES GAME_TITLE PUBLISHER_KEY ID_FILE_PLACEHOLDER DISC_FOLDER_PATH CLIENT_X
+     CLIENT_Y LABEL_PLAIN_HEX LABEL_LIT_HEX LABEL_DISABLED_HEX)

@@ -169,7 +169,7 @@ install_with_wizard "Install"
 game_installed || fail "no install record and game in $install_win after the wizard"
 cmp -s "$disc1/$DISC_FOLDER_PATH/$GAME_EXE" "$installed/$GAME_EXE" ||
   fail "the installed $GAME_EXE is not the disc's"
-SCREEN_TIMEOUT=2 expect_screen installed install
+SCREEN_TIMEOUT=$TICK_WAIT expect_screen installed install
 point_at start
 expect_screen start-lit start_a
 echo "ok: the installer recorded $install_win; Start turned plain, then lit under the cursor"
@@ -238,7 +238,7 @@ key_exists "$registration" || fail "the installer registered no uninstaller"
 wine "${install_win}uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller did not start"
 uninstaller_done() { [ -z "$(prefix_processes 'Au_.exe')" ]; }
 wait_for 30 "the uninstaller's copy did not end within 30 s" uninstaller_done
-SCREEN_TIMEOUT=2 expect_screen uninstalled start_b
+SCREEN_TIMEOUT=$TICK_WAIT expect_screen uninstalled start_b
 [ ! -e "$installed" ] || fail "left in $install_win: $(ls -A "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
 ! key_exists "$registration" || fail "the uninstaller left its registration"

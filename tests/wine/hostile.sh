@@ -44,6 +44,9 @@ set_temp() {
   reg_add 'HKCU\Environment' /v TMP /t REG_SZ /d "$1"
 }
 
+# The client area above the buttons, the row just above Start's left out, as X Y W H.
+read -r _ start_top _ _ <<<"$BUTTON_START"
+ABOVE_BUTTONS="0 0 $((MENU_WIDTH - 2)) $((start_top - 1))"
 # colours X Y W H: the colours in a rectangle of the menu's client area, one rrggbb a line.
 colours() { py "$HARNESS/screen.py" colours "$1,$2,$3,$4"; }
 
@@ -174,7 +177,7 @@ row_exit_art_missing() {
   relocated exit.bmp
   expect_screen no-exit start_b
   point_at exit
-  expect_colours "Exit lit without its picture" 344 385 95 18 000000 FFD860
+  expect_colours "Exit lit without its picture" $BUTTON_EXIT 000000 "$LABEL_LIT_HEX"
 }
 
 # Wine takes a cut picture for a whole one, black where its bytes are missing: the menu is
@@ -184,11 +187,11 @@ row_back_art_cut() {
   head -c 100 "$work/art/back.bmp" >"$ART/back.bmp"
   start_from_disc
   relocated
-  expect_colours "the background of a cut picture" 0 0 448 360 only 000000
+  expect_colours "the background of a cut picture" $ABOVE_BUTTONS only 000000
   local before tries=50
-  before=$(colours 15 385 202 18)
+  before=$(colours $BUTTON_INSTALL)
   point_at install
-  while [ "$(colours 15 385 202 18)" = "$before" ]; do
+  while [ "$(colours $BUTTON_INSTALL)" = "$before" ]; do
     [ "$tries" -gt 0 ] || fail "Install does not light under the cursor"
     tries=$((tries - 1))
     sleep 0.2
@@ -202,9 +205,9 @@ row_back_art_not_a_picture() {
   printf 'not a picture %.0s' {1..8} >"$ART/back.bmp"
   start_from_disc
   relocated
-  expect_colours "the background without its picture" 0 0 448 360 only 000000
-  expect_colours "the Install label" 15 385 202 18 000000 C8C8C8
-  expect_colours "the Exit label" 344 385 95 18 000000 C8C8C8
+  expect_colours "the background without its picture" $ABOVE_BUTTONS only 000000
+  expect_colours "the Install label" $BUTTON_INSTALL 000000 "$LABEL_PLAIN_HEX"
+  expect_colours "the Exit label" $BUTTON_EXIT 000000 "$LABEL_PLAIN_HEX"
 }
 
 start_from_disc() { run_program "$disc" "$work/rc" 'E:\start.exe'; }

@@ -30,7 +30,9 @@ MENU_CAPTION = _FACTS["MENU_CAPTION"]
 MENU_SIZE = (int(_FACTS["MENU_WIDTH"]), int(_FACTS["MENU_HEIGHT"]))
 # The client area inside the window's one-pixel border.
 CLIENT_SIZE = (MENU_SIZE[0] - 2, MENU_SIZE[1] - 2)
-CLIENT_ORIGIN = (int(_FACTS["CLIENT_X"]), int(_FACTS["CLIENT_Y"]))
+# The tests' display; the menu centres its window there, and client (0, 0) is one pixel in.
+SCREEN_SIZE = (int(_FACTS["TEST_SCREEN_WIDTH"]), int(_FACTS["TEST_SCREEN_HEIGHT"]))
+CLIENT_ORIGIN = tuple((screen - menu) // 2 + 1 for screen, menu in zip(SCREEN_SIZE, MENU_SIZE))
 # Client rectangles, left, top, width, height, in the order Start, Install, Read me, Exit.
 BUTTONS = {name: tuple(int(n) for n in _FACTS["BUTTON_" + name.upper()].split())
            for name in ("start", "install", "readme", "exit")}
