@@ -129,6 +129,8 @@ wait_for 30 "the uninstaller left $INSTALL_DEFAULT_WIN" test ! -e "$INSTALL_DEFA
 SCREEN_TIMEOUT=$((TICK_WAIT + 5)) expect_screen uninstalled start_b
 ! key_exists "$REGISTRATION" && [ -z "$(recorded_folder)" ] || fail "the uninstall left its keys"
 echo "ok: after the uninstall the menu greys Start again"
+watch_menu_exit "$work/watch-exit"
 click_on exit
-wait_for 10 "Exit did not end the menu" test -z "$(prefix_processes start.exe)"
+wait_watched_exit "$work/watch-exit"
+[ "$WATCHED_EXIT" = 0 ] || fail "Exit: the menu's exit code is '$WATCHED_EXIT'"
 echo "ok: the renamed disc, built and checked, in ${SECONDS} s"
