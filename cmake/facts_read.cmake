@@ -104,24 +104,28 @@ if(NOT FACT_GAME_EXE MATCHES "\\.[eE][xX][eE]$")
   refuse(GAME_EXE "does not end in .exe, which the shell starts as a program")
 endif()
 
+# refuse_longer LIMIT REASON NAME...: each fact NAME of more than LIMIT characters is refused.
+function(refuse_longer limit reason)
+  foreach(name IN LISTS ARGN)
+    string(LENGTH "${FACT_${name}}" length)
+    if(length GREATER limit)
+      refuse(${name} "${reason}")
+    endif()
+  endforeach()
+endfunction()
+
 string(LENGTH "${FACT_DISC_FOLDER}\\${FACT_DISC_ID_FILE}" id_path_length)
 # The menu forms the drive's root ("E:\"), the folder, a backslash and the file in MAX_PATH.
 if(id_path_length GREATER 255)
   refuse(DISC_FOLDER "with the identification file is too long for the menu's path of 260 bytes")
 endif()
 # The menu forms the identification text, the disc's number and its zero in 256 bytes.
-string(LENGTH "${FACT_DISC_ID_PREFIX}" length)
-if(length GREATER 254)
-  refuse(DISC_ID_PREFIX "is longer than the 254 characters the menu's identification text holds")
-endif()
+refuse_longer(254 "is longer than the 254 characters the menu's identification text holds"
+              DISC_ID_PREFIX)
 # The installer takes folders of at most 245 characters, so that the longest of its files,
 # "\uninstall.exe", keeps the path under MAX_PATH; the game's files must fit the same room.
-foreach(name GAME_EXE GAME_DATA)
-  string(LENGTH "${FACT_${name}}" length)
-  if(length GREATER 13)
-    refuse(${name} "is longer than the 13 characters the installer leaves after its folder")
-  endif()
-endforeach()
+refuse_longer(13 "is longer than the 13 characters the installer leaves after its folder"
+              GAME_EXE GAME_DATA)
 
 # Registry keys: names of at most 255 characters; the record's key has a parent, the
 # publisher's, which the uninstaller removes when nothing else lives in it.
@@ -140,12 +144,8 @@ string(LENGTH "${FACT_UNINSTALL_NAME}" length)
 if(FACT_UNINSTALL_NAME MATCHES "\\\\" OR length GREATER 255)
   refuse(UNINSTALL_NAME "is not one registry key name of at most 255 characters")
 endif()
-foreach(name MENU_CLASS GAME_CLASS)
-  string(LENGTH "${FACT_${name}}" length)
-  if(length GREATER 255)
-    refuse(${name} "is longer than the 255 characters of a window class name")
-  endif()
-endforeach()
+refuse_longer(255 "is longer than the 255 characters of a window class name" MENU_CLASS
+              GAME_CLASS)
 if(NOT FACT_MANIFEST_NAME MATCHES "^[A-Za-z0-9_.-]+$")
   refuse(MANIFEST_NAME "holds a character other than letters, digits, dot, - and _, which an assembly name may not")
 endif()
@@ -155,16 +155,9 @@ endif()
 if(NOT FACT_IMAGE_LABEL MATCHES "^[A-Z0-9_]+$")
   refuse(IMAGE_LABEL "holds a character other than capitals, digits and _, which a volume label may not")
 endif()
-string(LENGTH "${FACT_IMAGE_LABEL}" length)
-if(length GREATER 15)
-  refuse(IMAGE_LABEL "with the disc's number is longer than a Joliet volume label's 16 characters")
-endif()
-foreach(name IMAGE_TITLE PUBLISHER)
-  string(LENGTH "${FACT_${name}}" length)
-  if(length GREATER 126)
-    refuse(${name} "is longer than the 126 characters an image's text keeps")
-  endif()
-endforeach()
+refuse_longer(15 "with the disc's number is longer than a Joliet volume label's 16 characters"
+              IMAGE_LABEL)
+refuse_longer(126 "is longer than the 126 characters an image's text keeps" IMAGE_TITLE PUBLISHER)
 
 # Made from the facts, for every reader alike.
 set(FACT_GAME_TITLE "${FACT_GAME_NAME}: ${FACT_GAME_SUBTITLE}")
