@@ -1,18 +1,26 @@
-# The menu's shared facts (launcher/menu.facts) as a generated header, facts/menu_facts.h: each
-# NAME='value' becomes FACT_NAME, a string literal, or a bare number list for numbers; a list of
-# file names (NAME ending in _FILES) also becomes FACT_NAME_LIST, one string literal a name, and
-# the CMake list FACT_NAME for the build; a version of four dotted numbers is also
-# FACT_NAME_NUMBERS, the list a VERSIONINFO resource takes.
-set(FACTS_FILE ${CMAKE_SOURCE_DIR}/launcher/menu.facts)
+# The facts (launcher/menu.facts, or the file KELVARO_FACTS names) as a generated header,
+# facts/menu_facts.h, and an NSIS include, facts/menu_facts.nsh: each NAME='value' becomes
+# FACT_NAME, in C++ a string literal or a bare number list for numbers; a list of file names
+# (NAME ending in _FILES) also becomes FACT_NAME_LIST, one string literal a name, and the CMake
+# list FACT_NAME for the build; a version of four dotted numbers is also FACT_NAME_NUMBERS, the
+# list a VERSIONINFO resource takes. The shell's copy, facts/menu_facts.sh, holds the values
+# made from them too and KELVARO_FACTS, the file they came from, for the tests of this tree. A value the programs cannot hold stops the configure
+# (facts_read.cmake).
+set(KELVARO_FACTS ${CMAKE_SOURCE_DIR}/launcher/menu.facts CACHE FILEPATH
+    "The facts file: the names, texts and numbers the discs are made of")
+set(FACTS_FILE ${KELVARO_FACTS})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FACTS_FILE})
-file(STRINGS ${FACTS_FILE} fact_lines REGEX "^[A-Z_]+=")
+include(${CMAKE_CURRENT_LIST_DIR}/facts_read.cmake)
+
 set(header "// Made by cmake/Facts.cmake from launcher/menu.facts; edit that file instead.\n#pragma once\n")
-foreach(line IN LISTS fact_lines)
-  string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${line}")
-  set(name ${CMAKE_MATCH_1})
-  set(value ${CMAKE_MATCH_2})
-  string(REGEX REPLACE "^'(.*)'$" "\\1" value "${value}")
-  set(FACT_${name} "${value}")
+set(nsh "; Made by cmake/Facts.cmake from launcher/menu.facts; edit that file instead.\n")
+set(sh "# Made by cmake/Facts.cmake from launcher/menu.facts; edit that file instead.\n")
+string(APPEND sh "KELVARO_FACTS='${FACTS_FILE}'\n")
+foreach(name IN LISTS FACT_NAMES)
+  set(value "${FACT_${name}}")
+  string(APPEND sh "${name}='${value}'\n")
+  string(REPLACE "$" "$$" nsis_value "${value}")
+  string(APPEND nsh "!define FACT_${name} \"${nsis_value}\"\n")
   if(name MATCHES "_FILES$")
     string(REPLACE " " ";" FACT_${name} "${value}")
     string(REPLACE " " "\", \"" list "${value}")
@@ -30,20 +38,10 @@ foreach(line IN LISTS fact_lines)
     string(APPEND header "#define FACT_${name}_NUMBERS ${numbers}\n")
   endif()
 endforeach()
-# Written only when it changes, so that nothing rebuilds for a reconfigure alone.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/facts/menu_facts.h CONTENT "${header}"
-     @ONLY)
+# Written only when they change, so that nothing rebuilds for a reconfigure alone.
+set(FACTS_HEADER ${CMAKE_BINARY_DIR}/generated/facts/menu_facts.h)
+set(FACTS_NSH ${CMAKE_BINARY_DIR}/generated/facts/menu_facts.nsh)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/facts/menu_facts.sh CONTENT "${sh}" @ONLY)
+file(CONFIGURE OUTPUT ${FACTS_HEADER} CONTENT "${header}" @ONLY)
+file(CONFIGURE OUTPUT ${FACTS_NSH} CONTENT "${nsh}" @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
-# Windows keeps a version as four numbers of 16 bits, in the programs' resources and the
-# installer's alike; anything else would be cut or refused far from here.
-if(NOT FACT_PRODUCT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
-  message(FATAL_ERROR "${FACTS_FILE}: PRODUCT_VERSION='${FACT_PRODUCT_VERSION}' is not four "
-                      "numbers with dots between them, as 1.0.0.0")
-endif()
-string(REPLACE "." ";" version_numbers "${FACT_PRODUCT_VERSION}")
-foreach(number IN LISTS version_numbers)
-  if(number GREATER 65535)
-    message(FATAL_ERROR "${FACTS_FILE}: PRODUCT_VERSION='${FACT_PRODUCT_VERSION}' has a number "
-                        "above 65535")
-  endif()
-endforeach()

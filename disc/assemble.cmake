@@ -1,16 +1,14 @@
-# Lays out one demo disc folder, or the demo game's files, afresh. Run by the build as
-#   cmake -DDISC=game -DDEST=<folder> -DSOURCE=<disc sources> -DGAME=<kelvaro.exe> -P assemble.cmake
-#   cmake -DDISC=1|2 -DID_PREFIX=<identification text before the number> -DDEST=<folder> -DSOURCE=<disc sources> [-DART=... -DSTART=... -DSETUP=...
-#         -DRECENTFIX=... -DGAME_DIR=<the game's files> "-DRES_FILES=<the Res folder's files>"] -P assemble.cmake
-set(needed DISC DEST SOURCE)
-if(NOT DISC STREQUAL game)
-  list(APPEND needed ID_PREFIX)
-endif()
-foreach(var ${needed})
+# Lays out one demo disc folder, or the demo game's files, afresh, with the names of the facts.
+# Run by the build as
+#   cmake -DDISC=game -DFACTS_FILE=<facts> -DDEST=<folder> -DSOURCE=<disc texts> -DGAME=<game.exe> -P assemble.cmake
+#   cmake -DDISC=1|2 -DFACTS_FILE=<facts> -DDEST=<folder> -DSOURCE=<disc texts> [-DART=... -DSTART=... -DSETUP=...
+#         -DRECENTFIX=... -DGAME_DIR=<the game's files>] -P assemble.cmake
+foreach(var DISC FACTS_FILE DEST SOURCE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble.cmake needs -D${var}=")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/facts_read.cmake)
 
 # Text files go on the disc with Windows line ends.
 function(copy_text from to)
@@ -24,15 +22,15 @@ file(REMOVE_RECURSE "${DEST}")
 # The game as the installer carries it and disc 1 holds it.
 if(DISC STREQUAL game)
   file(MAKE_DIRECTORY "${DEST}")
-  file(COPY_FILE "${GAME}" "${DEST}/kelvaro.exe")
-  copy_text("${SOURCE}/kelvaro.dat" "${DEST}/kelvaro.dat")
+  file(COPY_FILE "${GAME}" "${DEST}/${FACT_GAME_EXE}")
+  copy_text("${SOURCE}/kelvaro.dat" "${DEST}/${FACT_GAME_DATA}")
   return()
 endif()
 
-set(game "${DEST}/program files/harrowlight/kelvaro")
+string(REPLACE "\\" "/" game "${DEST}/${FACT_DISC_FOLDER}")
 file(MAKE_DIRECTORY "${game}")
 # The menu compares these bytes exactly and reads no further: no line end.
-file(WRITE "${game}/KWRFILEID" "${ID_PREFIX}${DISC}")
+file(WRITE "${game}/${FACT_DISC_ID_FILE}" "${FACT_DISC_ID_PREFIX}${DISC}")
 
 if(DISC EQUAL 1)
   file(COPY_FILE "${START}" "${DEST}/start.exe")
@@ -42,14 +40,15 @@ if(DISC EQUAL 1)
   # One folder, Res, for the menu's "Res\back.bmp" and the disc's "res\readme.html": on the
   # case-insensitive file system of a Windows CD-ROM drive both name it.
   file(MAKE_DIRECTORY "${DEST}/Res")
-  foreach(name IN LISTS RES_FILES)
+  string(REPLACE " " ";" res_files "${FACT_RES_FILES}")
+  foreach(name IN LISTS res_files)
     if(name STREQUAL "readme.html")
       file(COPY_FILE "${SOURCE}/readme.html" "${DEST}/Res/readme.html")
     else()
       file(COPY_FILE "${ART}/${name}" "${DEST}/Res/${name}")
     endif()
   endforeach()
-  foreach(name kelvaro.exe kelvaro.dat)
+  foreach(name "${FACT_GAME_EXE}" "${FACT_GAME_DATA}")
     file(COPY_FILE "${GAME_DIR}/${name}" "${game}/${name}")
   endforeach()
 else()

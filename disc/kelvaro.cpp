@@ -5,11 +5,13 @@
 #include <string.h>
 #include <windows.h>
 
+#include "facts/menu_facts.h"
+
 namespace {
 
-const char kClassName[] = "Kelvaro demo window";
-const char kCaption[] = "Kelvaro: Wendraskel";
-const char kDataFile[] = "kelvaro.dat";
+const char kClassName[] = FACT_GAME_CLASS;
+const char kCaption[] = FACT_GAME_TITLE;
+const char kDataFile[] = FACT_GAME_DATA;
 const int kClientWidth = 480;
 const int kClientHeight = 280;
 
@@ -29,8 +31,8 @@ bool EnvironmentIs(const char* name, const char* value) {
   return length > 0 && length < sizeof text && strcmp(text, value) == 0;
 }
 
-// Appends "started <working folder>" to the file named by KELVARO_GAME_LOG, else to
-// kelvaro-game.log in the temporary folder: how a test learns that the menu started the
+// Appends "started <working folder>" to the file named by DEMO_GAME_LOG, else to
+// demo-game.log in the temporary folder: how a test learns that the menu started the
 // game, and from which folder.
 void RecordStart() {
   char folder[MAX_PATH];
@@ -38,11 +40,11 @@ void RecordStart() {
   if (length == 0 || length >= MAX_PATH) lstrcpyA(folder, "?");
 
   char log[MAX_PATH];
-  length = GetEnvironmentVariableA("KELVARO_GAME_LOG", log, MAX_PATH);
+  length = GetEnvironmentVariableA("DEMO_GAME_LOG", log, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) {
     length = GetTempPathA(MAX_PATH, log);
-    if (length == 0 || length + sizeof "kelvaro-game.log" > MAX_PATH) return;
-    lstrcatA(log, "kelvaro-game.log");
+    if (length == 0 || length + sizeof "demo-game.log" > MAX_PATH) return;
+    lstrcatA(log, "demo-game.log");
   }
   HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -69,7 +71,7 @@ void LoadStory() {
   char folder[MAX_PATH];
   DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
   if (length == 0 || length >= MAX_PATH) lstrcpyA(folder, "?");
-  lstrcpyA(g_story, "The game's data file kelvaro.dat is not in\r\n");
+  lstrcpyA(g_story, "The game's data file " FACT_GAME_DATA " is not in\r\n");
   lstrcatA(g_story, folder);
   lstrcatA(g_story, "\r\nStart the demo from the disc menu, or install it again.");
 }
@@ -161,7 +163,7 @@ LRESULT CALLBACK GameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   RecordStart();
-  if (EnvironmentIs("KELVARO_GAME_EXIT", "1")) return 0;
+  if (EnvironmentIs("DEMO_GAME_EXIT", "1")) return 0;
   LoadStory();
 
   WNDCLASSEXA windowClass = {};

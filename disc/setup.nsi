@@ -1,18 +1,24 @@
 ; setup.exe of demo disc 1: a per-user wizard that installs the demo game, records it and registers its uninstaller.
 ;
 ; Built by the Windows build as
-;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with kelvaro.exe and kelvaro.dat>
-;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DGAME_NAME=<product name>
-;            -DPUBLISHER=<publisher> -DVERSION=<four dotted numbers>
+;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with the game's files>
+;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DFACTS=<menu_facts.nsh>
 ;            -DSIGN=<signing command> -DUNINSTALLER_COPY=<file>
 ;            -DWIZARD_ART=<folder with wizard.bmp and wizard_header.bmp> [-DAMD64] setup.nsi
-; with the name, publisher and version of launcher/menu.facts, and the build's signing command
-; (SIGN IN OUT COPY signs IN into OUT and copies it to COPY).
+; with the facts as the build's include defines them (every name, the product's name, publisher
+; and version), and the build's signing command (SIGN IN OUT COPY signs IN into OUT and copies
+; it to COPY).
 ; Switches: /S installs without a window, /D=<folder> (last, unquoted) names the folder.
 
-!ifndef GAME_DIR | ICON | OUTFILE | GAME_NAME | PUBLISHER | VERSION | SIGN | UNINSTALLER_COPY | WIZARD_ART
-  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DGAME_NAME=, -DPUBLISHER=, -DVERSION=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
+!ifndef GAME_DIR | ICON | OUTFILE | FACTS | SIGN | UNINSTALLER_COPY | WIZARD_ART
+  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DFACTS=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
 !endif
+!include "${FACTS}"
+!define GAME_NAME "${FACT_PRODUCT_NAME}"
+!define PUBLISHER "${FACT_PUBLISHER}"
+!define VERSION "${FACT_PRODUCT_VERSION}"
+!define GAME_EXE "${FACT_GAME_EXE}"
+!define GAME_DATA "${FACT_GAME_DATA}"
 
 ; The shipped disc is 32-bit; the 64-bit build proves the same installer on machines that run
 ; no 32-bit code.
@@ -23,16 +29,18 @@
 !endif
 
 ; The menu on the disc reads InstallDir here, and takes the game as installed when
-; InstallDir + "kelvaro.exe" opens: the value must end in a backslash.
-!define RECORD_KEY "Software\Harrowlight\Kelvaro"
-!define PUBLISHER_KEY "Software\Harrowlight"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo"
-!define SHORTCUT "$SMPROGRAMS\Kelvaro Wendraskel Demo.lnk"
+; InstallDir + the game's executable opens: the value must end in a backslash.
+!define RECORD_KEY "${FACT_RECORD_KEY}"
+!define RECORD_VALUE "${FACT_RECORD_VALUE}"
+!define PUBLISHER_KEY "${FACT_PUBLISHER_KEY}"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${FACT_UNINSTALL_NAME}"
+!define SHORTCUT "$SMPROGRAMS\${FACT_SHORTCUT_NAME}.lnk"
 !define UNINSTALLER "uninstall.exe"
 ; Every file written and every program registered to be started keeps a full path under
 ; MAX_PATH (260): a 32-bit program on 64-bit Windows cannot be started from a longer one, and
-; the menu joins the record and "kelvaro.exe" in a 260-byte buffer. The longest is
-; "\uninstall.exe", 14 characters after the folder, so the folder may hold 245.
+; the menu joins the record and the game's executable in a 260-byte buffer. The longest is
+; "\uninstall.exe", 14 characters after the folder, so the folder may hold 245 (the facts'
+; configure refuses a game file name longer than "uninstall.exe").
 !define MAX_FOLDER 245
 
 Name "${GAME_NAME}"
@@ -43,9 +51,9 @@ OutFile "${OUTFILE}"
 BrandingText "${PUBLISHER}"
 ; Everything goes to the user's own folders and registry: no elevation, on any Windows.
 RequestExecutionLevel user
-InstallDir "$LOCALAPPDATA\Programs\Kelvaro"
+InstallDir "$LOCALAPPDATA\${FACT_INSTALL_FOLDER}"
 ; Installing again offers the folder of the last installation.
-InstallDirRegKey HKCU "${RECORD_KEY}" "InstallDir"
+InstallDirRegKey HKCU "${RECORD_KEY}" "${RECORD_VALUE}"
 SetCompressor /SOLID lzma
 ; The uninstaller is signed as makensis makes it, before it is packed into the installer, so that
 ; the one WriteUninstaller puts on the player's machine carries the signature; a copy of it, as
@@ -127,10 +135,10 @@ FunctionEnd
 ; The game reads its data from its working folder.
 Function StartGame
   SetOutPath "$INSTDIR"
-  Exec '"$INSTDIR\kelvaro.exe"'
+  Exec '"$INSTDIR\${GAME_EXE}"'
 FunctionEnd
 
-Section "Kelvaro"
+Section "${FACT_GAME_NAME}"
   SetShellVarContext current
 
   ; /D= skips the folder page and its check.
@@ -142,8 +150,8 @@ Section "Kelvaro"
 
   ClearErrors
   SetOutPath "$INSTDIR"
-  File "${GAME_DIR}\kelvaro.exe"
-  File "${GAME_DIR}\kelvaro.dat"
+  File "${GAME_DIR}\${GAME_EXE}"
+  File "${GAME_DIR}\${GAME_DATA}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "$(CopyFailed)" /SD IDOK
@@ -151,12 +159,12 @@ Section "Kelvaro"
   ${EndIf}
 
   ; The shortcut starts the game in its folder, the output folder set above.
-  CreateShortcut "${SHORTCUT}" "$INSTDIR\kelvaro.exe" "" "$INSTDIR\kelvaro.exe" 0
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\${GAME_EXE}" "" "$INSTDIR\${GAME_EXE}" 0
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${GAME_NAME}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kelvaro.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${GAME_EXE},0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR\"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
@@ -167,13 +175,13 @@ Section "Kelvaro"
 
   ; Last: the menu takes the game as installed as soon as the record names a folder that
   ; holds it, so everything else is in place by then.
-  WriteRegStr HKCU "${RECORD_KEY}" "InstallDir" "$INSTDIR\"
+  WriteRegStr HKCU "${RECORD_KEY}" "${RECORD_VALUE}" "$INSTDIR\"
 SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
-  Delete "$INSTDIR\kelvaro.exe"
-  Delete "$INSTDIR\kelvaro.dat"
+  Delete "$INSTDIR\${GAME_EXE}"
+  Delete "$INSTDIR\${GAME_DATA}"
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Whatever the player put beside the game keeps the folder.
   RMDir "$INSTDIR"
@@ -185,9 +193,9 @@ Section "Uninstall"
   ${If} $0 == "$INSTDIR\"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ${EndIf}
-  ReadRegStr $0 HKCU "${RECORD_KEY}" "InstallDir"
+  ReadRegStr $0 HKCU "${RECORD_KEY}" "${RECORD_VALUE}"
   ${If} $0 == "$INSTDIR\"
-    DeleteRegValue HKCU "${RECORD_KEY}" "InstallDir"
+    DeleteRegValue HKCU "${RECORD_KEY}" "${RECORD_VALUE}"
   ${EndIf}
   ; The game's and the publisher's keys only when nothing else lives in them.
   DeleteRegKey /ifempty HKCU "${RECORD_KEY}"

@@ -8,7 +8,7 @@
 // backslash and "program_files"), so that a locator left unset finds nothing on a real disc
 // rather than the wrong one.
 DiscLocator::DiscLocator()
-    : m_flags(CdromDrivesOnly), m_idFilePath("\\program_files\\harrowlight\\kelvaro\\KWRFILEID"),
+    : m_flags(CdromDrivesOnly), m_idFilePath(FACT_ID_FILE_PLACEHOLDER),
       m_idText("ProductName DISK1") {}
 
 HRESULT DiscLocator::Locate(ByteString& root) {
@@ -66,10 +66,10 @@ int FindGameDisc(int discNumber, char* buffer) {
   char idText[256];
   os::sprintf(idText, FACT_DISC_ID_PREFIX "%i", discNumber);
   locator.SetIdText(idText);
-  locator.SetIdFilePath("program files\\harrowlight\\kelvaro\\KWRFILEID");
+  locator.SetIdFilePath(FACT_DISC_FOLDER "\\" FACT_DISC_ID_FILE);
   locator.SetFlags(DiscLocator::CdromDrivesOnly);
 
   if (FAILED(locator.Locate(root))) return 0;
-  os::sprintf(buffer, "%sprogram files\\harrowlight\\kelvaro\\", root.c_str());
+  os::sprintf(buffer, "%s" FACT_DISC_FOLDER "\\", root.c_str());
   return 1;
 }

@@ -29,6 +29,6 @@ private:
 };
 
 // Looks for disc `discNumber` of the game. On success writes the disc folder's path (the root
-// plus "program files\harrowlight\kelvaro\", 38 bytes for a drive root) into `buffer` and
+// plus the facts' DISC_FOLDER and a backslash, within MAX_PATH for a drive root) into `buffer` and
 // returns 1; otherwise returns 0 and leaves `buffer` untouched.
 int FindGameDisc(int discNumber, char* buffer);

@@ -1,11 +1,13 @@
 // Reads the game's install record: is the game installed, and starting it.
 #include "launcher/install_record.h"
 
+#include "facts/menu_facts.h"
+
 bool g_gameInstalled = false;
 
-static const char kRecordKey[] = "Software\\Harrowlight\\Kelvaro";
-static const char kRecordValue[] = "InstallDir";
-static const char kGameExecutable[] = "kelvaro.exe";
+static const char kRecordKey[] = FACT_RECORD_KEY;
+static const char kRecordValue[] = FACT_RECORD_VALUE;
+static const char kGameExecutable[] = FACT_GAME_EXE;
 
 // Reads the install folder from the open key into `folder` (MAX_PATH bytes) as a terminated
 // string. The registry hands back a string value exactly as it was stored, so a value written

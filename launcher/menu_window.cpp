@@ -21,13 +21,15 @@ HBITMAP g_exitBitmap = NULL;
 static const char kClassName[] = FACT_MENU_CLASS;
 static const char kCaption[] = FACT_MENU_CAPTION;
 static const UINT_PTR kTimerId = 0;
-static const UINT kTimerPeriod = 1000;
+static const UINT kTimerPeriod = FACT_TIMER_PERIOD;
 
 // Labels drawn in place of a picture that failed to load, so the menu stays readable.
 static const char* const kButtonLabels[ButtonCount] = {"Start", "Install", "Read me", "Exit"};
-static const COLORREF kPlainLabel = RGB(200, 200, 200);
-static const COLORREF kLitLabel = RGB(255, 216, 96);
-static const COLORREF kDisabledLabel = RGB(96, 96, 96);
+// The facts write a colour as three numbers; RGB takes them once they are three arguments.
+#define FACT_RGB(...) RGB(__VA_ARGS__)
+static const COLORREF kPlainLabel = FACT_RGB(FACT_LABEL_PLAIN);
+static const COLORREF kLitLabel = FACT_RGB(FACT_LABEL_LIT);
+static const COLORREF kDisabledLabel = FACT_RGB(FACT_LABEL_DISABLED);
 
 // Pictures are relative to the current folder, where the program and its Res folder lie.
 static HBITMAP LoadArtwork(const char* path) {

@@ -11,7 +11,7 @@
 #endif
 
 static const char kIdText[] = FACT_DISC_ID_PREFIX "1\r\n";
-static const char kScratchKey[] = "Software\\KelvaroContract";
+static const char kScratchKey[] = "Software\\DiscMenuContract";
 
 static void CreateScratchKey() {
 #ifdef _WIN32
@@ -93,9 +93,9 @@ static void TempFolderAndFolders() {
 static void RegistryStrings() {
   CreateScratchKey();
   HKEY key;
-  CHECK_EQ(
-      os::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KelvaroContract\\Missing", 0, KEY_READ, &key),
-      ERROR_FILE_NOT_FOUND);
+  CHECK_EQ(os::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\DiscMenuContract\\Missing", 0, KEY_READ,
+                             &key),
+           ERROR_FILE_NOT_FOUND);
   if (!CHECK_EQ(os::RegOpenKeyExA(HKEY_CURRENT_USER, kScratchKey, 0,
                                   KEY_SET_VALUE | KEY_QUERY_VALUE, &key),
                 ERROR_SUCCESS))
@@ -365,7 +365,7 @@ static HWND CreatingTheMenuWindow(ATOM atom, HINSTANCE instance) {
       {0, 0, 0},
   };
   g_receivedCount = 0;
-  HWND window = os::CreateWindowExA(WS_EX_APPWINDOW, MAKEINTATOM(atom), "Kelvaro contract",
+  HWND window = os::CreateWindowExA(WS_EX_APPWINDOW, MAKEINTATOM(atom), "Disc menu contract",
                                     WS_POPUPWINDOW | WS_VISIBLE, kX, kY, kWidth, kHeight, NULL,
                                     NULL, instance, NULL);
   if (!CHECK(window != NULL)) return NULL;
@@ -545,7 +545,7 @@ static void WindowsAndMessages() {
   wc.lpfnWndProc = RecordingProc;
   wc.hInstance = instance;
   wc.hbrBackground = (HBRUSH)os::GetStockObject(BLACK_BRUSH);
-  wc.lpszClassName = "KelvaroContract";
+  wc.lpszClassName = "DiscMenuContract";
   ATOM atom = os::RegisterClassExA(&wc);
   if (!CHECK(atom != 0)) return;
   HWND window = CreatingTheMenuWindow(atom, instance);

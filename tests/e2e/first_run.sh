@@ -29,22 +29,19 @@ temp=$(temp_dir)
 # C:\e2e holds the stand-in browser, its record of what it opened and the game's start notes.
 e2e="$(drive_c)/e2e"
 # The installer's wizard is answered as most users answer it: its own folder for the game.
-user=$(whoami)
-install_win="C:\\users\\$user\\AppData\\Local\\Programs\\Kelvaro\\"
-installed="$(drive_c)/users/$user/AppData/Local/Programs/Kelvaro"
-shortcut="$(drive_c)/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro Wendraskel Demo.lnk"
-registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo'
-progid=KelvaroE2E.ReadMe
+install_win="$INSTALL_DEFAULT_WIN\\" installed=$INSTALL_DEFAULT_DIR
+shortcut=$SHORTCUT_FILE registration=$REGISTRATION
+progid=DemoDiscE2E.ReadMe
 SECONDS=0
 
-for f in "$disc2/program files/harrowlight/kelvaro/KWRFILEID" \
+for f in "$disc2/$DISC_FOLDER_PATH/$DISC_ID_FILE" \
   "$helpers/open_recorder.exe" "$WINDOWS_BUILD_DIR/tests/wine/message_box.exe"; do
   [ -f "$f" ] || fail "missing $f: build the Windows tree first"
 done
 
 step() { echo "== $* (${SECONDS} s)"; }
 
-game_installed() { [ -f "$installed/kelvaro.exe" ] && [ "$(recorded_folder)" = "$install_win" ]; }
+game_installed() { [ -f "$installed/$GAME_EXE" ] && [ "$(recorded_folder)" = "$install_win" ]; }
 
 hex() { od -An -tx1 | tr -d ' \n'; }
 # The helpers write a line's end last: a file holds a whole line once it holds a CR.
@@ -69,7 +66,7 @@ answer_disk_box() {
   echo "ok: $1: 'insérer CD no. 1' in a box 'Disk 1' of the menu; OK closed it"
 }
 
-game_ended() { [ -z "$(prefix_processes kelvaro.exe)" ]; }
+game_ended() { [ -z "$(prefix_processes "$GAME_EXE")" ]; }
 # install_with_wizard WHAT: Install has been clicked; its wizard is answered as a user keeps
 # what it offers, and its finish page's ticked "Start the game" starts the game in its new folder.
 install_with_wizard() {
@@ -111,11 +108,10 @@ finish() {
 trap finish EXIT
 
 step "a first run: nothing installed, nothing left in the temporary folder, disc1.iso in E:"
-rm -rf "$work" "$e2e" "$temp/start.exe" "$temp/Res" "$installed" "$shortcut"
+rm -rf "$work" "$e2e"
 mkdir -p "$work/empty" "$e2e"
 wineserver -k 2>/dev/null || true
-remove_install_record
-reg_delete "$registration"
+reset_first_run
 park_cursor
 cp "$helpers/open_recorder.exe" "$e2e/"
 # The stand-in browser answers for .html. Wine reads file associations from the machine's
@@ -128,7 +124,7 @@ map_drive e "$disc1" cdrom
 step "1. E:\\start.exe started from the disc, as AutoPlay does"
 # What the game is told comes with the first process; the menu and what it starts through the
 # shell, the installer and the game, inherit it.
-KELVARO_GAME_LOG='C:\e2e\game.log' KELVARO_GAME_EXIT=1 \
+DEMO_GAME_LOG='C:\e2e\game.log' DEMO_GAME_EXIT=1 \
   run_program "$work" "$work/first.rc" start /wait /d 'E:\' 'E:\start.exe'
 [ "$(wait_exit "$work/first.rc" 30)" = 0 ] ||
   fail "the program on the disc: exit code $(cat "$work/first.rc")"
@@ -172,9 +168,9 @@ step "4. Install runs E:\\setup.exe, whose wizard installs the game; Start turns
 click_on install
 install_with_wizard "Install"
 game_installed || fail "no install record and game in $install_win after the wizard"
-cmp -s "$disc1/program files/harrowlight/kelvaro/kelvaro.exe" "$installed/kelvaro.exe" ||
-  fail "the installed kelvaro.exe is not the disc's"
-SCREEN_TIMEOUT=2 expect_screen installed install
+cmp -s "$disc1/$DISC_FOLDER_PATH/$GAME_EXE" "$installed/$GAME_EXE" ||
+  fail "the installed $GAME_EXE is not the disc's"
+SCREEN_TIMEOUT=$TICK_WAIT expect_screen installed install
 point_at start
 expect_screen start-lit start_a
 echo "ok: the installer recorded $install_win; Start turned plain, then lit under the cursor"
@@ -188,7 +184,7 @@ echo "ok: the game noted: $started"
 
 step "6. disc 1 out of the drive while the menu runs"
 # The game goes away first, so that a run of the installer would show.
-rm "$installed/kelvaro.exe"
+rm "$installed/$GAME_EXE"
 expect_screen game-gone start_b
 insert "$work/empty"
 click_on install
@@ -210,7 +206,7 @@ expect_menu_alone "after Install and Read me with another disc"
 insert "$disc1"
 click_on install
 install_with_wizard "Install with disc 1 back"
-cmp -s "$disc1/program files/harrowlight/kelvaro/kelvaro.exe" "$installed/kelvaro.exe" ||
+cmp -s "$disc1/$DISC_FOLDER_PATH/$GAME_EXE" "$installed/$GAME_EXE" ||
   fail "Install with disc 1 back did not install the game again"
 expect_screen reinstalled install
 echo "ok: disc 1 back, the same menu's next Install ran the installer again"
@@ -243,11 +239,11 @@ key_exists "$registration" || fail "the installer registered no uninstaller"
 wine "${install_win}uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller did not start"
 uninstaller_done() { [ -z "$(prefix_processes 'Au_.exe')" ]; }
 wait_for 30 "the uninstaller's copy did not end within 30 s" uninstaller_done
-SCREEN_TIMEOUT=2 expect_screen uninstalled start_b
+SCREEN_TIMEOUT=$TICK_WAIT expect_screen uninstalled start_b
 [ ! -e "$installed" ] || fail "left in $install_win: $(ls -A "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
 ! key_exists "$registration" || fail "the uninstaller left its registration"
-! key_exists 'HKCU\Software\Harrowlight' || fail "the uninstaller left HKCU\Software\Harrowlight"
+! key_exists "HKCU\\$PUBLISHER_KEY" || fail "the uninstaller left HKCU\\$PUBLISHER_KEY"
 point_at start
 expect_screen uninstalled-hover start_b
 xdotool click 1

@@ -2,6 +2,8 @@
 #include "launcher/disc_locator.h"
 #include "platform/sim/sim.h"
 
+#include "facts/menu_facts.h"
+
 #include <stdint.h>
 #include <string>
 
@@ -18,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sim::Reset();
   sim::AddDrive('E', DRIVE_CDROM);
-  sim::PutFile("E:\\program files\\harrowlight\\kelvaro\\KWRFILEID", file);
+  sim::PutFile("E:\\" FACT_DISC_FOLDER "\\" FACT_DISC_ID_FILE, file);
 
   DiscLocator locator;
   locator.SetFlags(flags);
-  locator.SetIdFilePath("program files\\harrowlight\\kelvaro\\KWRFILEID");
+  locator.SetIdFilePath(FACT_DISC_FOLDER "\\" FACT_DISC_ID_FILE);
   locator.SetIdText(ByteString(text.data(), text.size()));
   ByteString root("untouched");
   HRESULT hr = locator.Locate(root);
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[MAX_PATH];
   memset(buffer, 0xbd, sizeof buffer);
   int found = FindGameDisc(1, buffer);
-  bool disc1 = file.compare(0, 26, "Kelvaro: Wendraskel, DISK1") == 0;
+  bool disc1 = file.compare(0, sizeof FACT_DISC_ID_PREFIX, FACT_DISC_ID_PREFIX "1") == 0;
   if (found != (disc1 ? 1 : 0)) __builtin_trap();
   if (static_cast<unsigned char>(buffer[found ? 38 : 0]) != 0xbd) __builtin_trap();
   return 0;

@@ -2,6 +2,8 @@
 #include "launcher/install_record.h"
 #include "platform/sim/sim.h"
 
+#include "facts/menu_facts.h"
+
 #include <stdint.h>
 #include <string.h>
 #include <string>
@@ -15,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string value(reinterpret_cast<const char*>(data + 1), size - 1);
 
   sim::Reset();
-  sim::SetValue("HKCU\\Software\\Harrowlight\\Kelvaro", "InstallDir", type, value);
+  sim::SetValue("HKCU\\" FACT_RECORD_KEY, FACT_RECORD_VALUE, type, value);
   // The game where the value points, when the value is a plain folder path.
   std::string folder = value.substr(0, value.find('\0'));
-  if (!folder.empty() && folder.size() < 300) sim::PutFile(folder + "kelvaro.exe", "MZ");
+  if (!folder.empty() && folder.size() < 300) sim::PutFile(folder + FACT_GAME_EXE, "MZ");
 
   ProbeInstallation();
   if (g_gameInstalled && folder.size() + 11 >= MAX_PATH) __builtin_trap();

@@ -2,6 +2,8 @@
 #include "launcher/startup.h"
 #include "platform/sim/sim.h"
 
+#include "facts/menu_facts.h"
+
 #include <stdint.h>
 #include <string>
 
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sim::Reset();
   sim::AddDrive('E', DRIVE_CDROM);
-  sim::PutFile("E:\\program files\\harrowlight\\kelvaro\\KWRFILEID", "Kelvaro: Wendraskel, DISK1");
+  sim::PutFile("E:\\" FACT_DISC_FOLDER "\\" FACT_DISC_ID_FILE, FACT_DISC_ID_PREFIX "1");
   sim::PutFile("E:\\start.exe", "MZ");
   sim::PutFile("E:\\Res\\back.bmp", sim::BitmapFile(450, 408));
   sim::MakeDir("C:\\Temp");

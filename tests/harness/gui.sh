@@ -149,6 +149,27 @@ button_point() {
 point_at() { move_to $(button_point "$1"); }
 click_on() { click_at $(button_point "$1"); }
 
+# button_edges BASE NAME:OVERLAY...: rows "x y shows..." for hover tables at each button's
+# edges: its top-left corner and the pixel left of it, its bottom-right corner and the pixel
+# below it. Inside, the screen shows BASE and the button's lit OVERLAY; outside, BASE alone
+# ("-" for no overlay at all). The pixels beyond lie in no other button, as the facts place them.
+button_edges() {
+  local base=$1 pair name overlay inside x y w h
+  shift
+  for pair; do
+    name="BUTTON_${pair%:*}" overlay=${pair#*:}
+    name=${name^^}
+    read -r x y w h <<<"${!name}"
+    inside="$base $overlay" && [ "$base" != - ] || inside=$overlay
+    printf '%s\n' "$x $y $inside" "$((x - 1)) $y $base" "$((x + w - 1)) $((y + h - 1)) $inside" \
+      "$((x + w - 1)) $((y + h)) $base"
+  done
+}
+
+# The longest a test waits for the menu's next check of the installation: two periods, in
+# whole seconds.
+TICK_WAIT=$(((2 * TIMER_PERIOD + 999) / 1000))
+
 # The installer's wizard. Its caption changes a little from page to page; it always begins so.
 WIZARD_CAPTION="$PRODUCT_NAME Setup"
 
@@ -209,14 +230,15 @@ make_menu_disc() {
   mkdir -p "$1/Res"
   cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$1/"
   menu_pictures "$1/Res"
-  printf '<html><body><p>Kelvaro</p></body></html>\r\n' >"$1/Res/readme.html"
+  printf '<html><body><p>%s</p></body></html>\r\n' "$GAME_NAME" >"$1/Res/readme.html"
 }
 
-# insert_first_run FOLDER: a first run's start: nothing of Wine left running, no install
-# record, the cursor away from the menu, and FOLDER in drive E:, a CD-ROM drive.
+# insert_first_run FOLDER: a first run's start: nothing of Wine left running, nothing installed
+# or left by an earlier run (reset_first_run), the cursor away from the menu, and FOLDER in
+# drive E:, a CD-ROM drive.
 insert_first_run() {
   wineserver -k 2>/dev/null || true
-  remove_install_record
+  reset_first_run
   park_cursor
   map_drive e "$1" cdrom
 }

@@ -32,12 +32,15 @@ import tempfile
 import time
 import zlib
 
+from kelvaro import facts
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINEARCH = os.path.join(HERE, "winearch")
 # Links to winearch named wine, wineserver and wineboot: they run the loader of $KELVARO_ARCH
 # with its whole environment, never Debian's /usr/bin/wine, which picks the 32-bit one.
 WINEBIN = os.path.join(HERE, "winebin")
-SCREEN_SIZE = (1024, 768)
+# The display the tests' numbers are made for (the facts' TEST_SCREEN_*).
+SCREEN_SIZE = facts.SCREEN_SIZE
 SCREEN_DEPTH = 24
 
 

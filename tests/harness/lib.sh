@@ -13,8 +13,13 @@ trap 'echo "FAIL: ${BASH_SOURCE[0]##*/}:$LINENO: \"$BASH_COMMAND\" exited $?" >&
 
 : "${KELVARO_ARCH:?}"
 HARNESS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=launcher/menu.facts
-source "$HARNESS/../../launcher/menu.facts"
+# The facts the build under test was configured with, and the values the build made from them;
+# the Python side reads the same file (KELVARO_FACTS).
+facts_sh="${WINDOWS_BUILD_DIR:?}/generated/facts/menu_facts.sh"
+[ -f "$facts_sh" ] || { echo "FAIL: no $facts_sh: configure and build the Windows tree first" >&2; exit 1; }
+# shellcheck source=/dev/null
+source "$facts_sh"
+export KELVARO_FACTS
 if [ -n "${WINE_OWN_PREFIX:-}" ]; then
   export WINEPREFIX=$WINE_OWN_PREFIX
 else
@@ -59,7 +64,7 @@ reg_line() {
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 # recorded_folder: the install record's folder, as the installer wrote it; nothing without one.
 recorded_folder() {
-  reg_line 'HKCU\Software\Harrowlight\Kelvaro' InstallDir | sed -n 's/^REG_SZ //p'
+  reg_line "HKCU\\$RECORD_KEY" "$RECORD_VALUE" | sed -n 's/^REG_SZ //p'
 }
 
 # message_box ARG...: what the box reader (tests/wine/message_box.cpp) reports of a message box
@@ -105,18 +110,36 @@ unmount_image() {
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 temp_dir() { harness temp-dir; }
 
-install_record() { # install_record 'C:\Games\Kelvaro\'  (stored as REG_SZ)
-  reg_add 'HKCU\Software\Harrowlight\Kelvaro' /v InstallDir /t REG_SZ /d "$1"
+# The demo installer's places in this prefix, as the facts name them: its default folder (as
+# Windows and as Unix name it), its Start-menu shortcut and its entry in the list of programs.
+INSTALL_DEFAULT_WIN="C:\\users\\$(whoami)\\AppData\\Local\\$INSTALL_FOLDER"
+INSTALL_DEFAULT_DIR="$(drive_c)/users/$(whoami)/AppData/Local/${INSTALL_FOLDER//\\//}"
+SHORTCUT_FILE="$(drive_c)/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$SHORTCUT_NAME.lnk"
+REGISTRATION="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$UNINSTALL_NAME"
+
+# reset_first_run: the prefix as a first run finds it, whatever ran in it before: no install
+# record, nothing of an earlier install by the demo installer (its folder, its shortcut, its
+# entry in the list of programs), nothing an earlier menu or game left in the temporary folder.
+reset_first_run() {
+  local temp
+  temp=$(temp_dir)
+  remove_install_record
+  reg_delete "$REGISTRATION"
+  rm -rf "$INSTALL_DEFAULT_DIR" "$SHORTCUT_FILE" "$temp/start.exe" "$temp/Res" "$temp/demo-game.log"
+}
+
+install_record() { # install_record 'C:\Games\Game\'  (stored as REG_SZ)
+  reg_add "HKCU\\$RECORD_KEY" /v "$RECORD_VALUE" /t REG_SZ /d "$1"
 }
 
 remove_install_record() {
-  reg_delete 'HKCU\Software\Harrowlight\Kelvaro'
+  reg_delete "HKCU\\$RECORD_KEY"
 }
 
 # Makes a folder laid out as game disc N (its identification file only).
 make_disc() { # make_disc FOLDER TEXT
-  mkdir -p "$1/program files/harrowlight/kelvaro"
-  printf '%s' "$2" >"$1/program files/harrowlight/kelvaro/KWRFILEID"
+  mkdir -p "$1/$DISC_FOLDER_PATH"
+  printf '%s' "$2" >"$1/$DISC_FOLDER_PATH/$DISC_ID_FILE"
 }
 
 # start_display DIR: our own Xvfb at 1024 x 768, exported as DISPLAY; the number is kept in

@@ -3,31 +3,31 @@
 # Res folder the facts' RES_FILES, and the identification bytes with no line end.
 # Usage: disc_folders.sh WINDOWS_BUILD_DIR
 set -euo pipefail
-discs=${1:?usage: disc_folders.sh WINDOWS_BUILD_DIR}/disc
-# shellcheck source=launcher/menu.facts
-source "$(dirname "$0")/../../launcher/menu.facts"
+build=${1:?usage: disc_folders.sh WINDOWS_BUILD_DIR}
+discs=$build/disc
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
+# The facts that tree was built with.
+[ -f "$build/generated/facts/menu_facts.sh" ] || fail "no facts in $build: build the Windows tree first"
+# shellcheck source=/dev/null
+source "$build/generated/facts/menu_facts.sh"
+id_file="$DISC_FOLDER_PATH/$DISC_ID_FILE"
+
 declare -A disc_files
-disc_files[1]="$(printf 'Res/%s\n' $RES_FILES)
-autorun.inf
-program files/harrowlight/kelvaro/KWRFILEID
-program files/harrowlight/kelvaro/kelvaro.dat
-program files/harrowlight/kelvaro/kelvaro.exe
-recentfix.exe
-setup.exe
-start.exe"
-disc_files[2]='program files/harrowlight/kelvaro/KWRFILEID
-readme.txt'
+# shellcheck disable=SC2086 # one name a word
+disc_files[1]=$(printf '%s\n' $(printf 'Res/%s\n' $RES_FILES) autorun.inf "$id_file" \
+  "$DISC_FOLDER_PATH/$GAME_DATA" "$DISC_FOLDER_PATH/$GAME_EXE" recentfix.exe setup.exe start.exe |
+  LC_ALL=C sort)
+disc_files[2]=$(printf '%s\n' "$id_file" readme.txt | LC_ALL=C sort)
 for n in 1 2; do
   [ -d "$discs/disc$n" ] || fail "no disc $n at $discs/disc$n: build the Windows tree first"
   got=$(cd "$discs/disc$n" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
   [ "$got" = "${disc_files[$n]}" ] || fail "disc $n holds:"$'\n'"$got"
   cmp -s <(printf '%s%d' "$DISC_ID_PREFIX" "$n") \
-    "$discs/disc$n/program files/harrowlight/kelvaro/KWRFILEID" ||
+    "$discs/disc$n/$id_file" ||
     fail "disc $n: identification file is not exactly '$DISC_ID_PREFIX$n'"
 done
 echo "ok: both disc folders hold their files and identification texts"

@@ -43,9 +43,11 @@ SOURCE_DATE_EPOCH=$epoch cmake --build "$build" --target disc_images -j"$(nproc)
 echo "built the discs again in $build in ${SECONDS} s"
 
 differ=0
+# shellcheck source=/dev/null
+source "$main/generated/facts/menu_facts.sh"
 # The programs on the disc are the signed ones; the uninstaller is signed inside setup.exe.
 for artefact in disc/disc1/start.exe disc/disc1/recentfix.exe disc/disc1/setup.exe \
-  "disc/disc1/program files/harrowlight/kelvaro/kelvaro.exe" disc/signed/uninstall.exe \
+  "disc/disc1/$DISC_FOLDER_PATH/$GAME_EXE" disc/signed/uninstall.exe \
   disc1.iso disc2.iso SHA256SUMS; do
   if cmp "$main/$artefact" "$build/$artefact"; then
     echo "ok: $artefact is byte-identical ($(stat -c %s "$main/$artefact") bytes)"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The shipped programs' Authenticode signatures, checked natively with osslsigncode: each has a SHA-1 and a nested SHA-256 one that verify, fail once changed, and are gone unsigned.
 #
-# Usage: signatures.sh WINDOWS_BUILD SCRATCH
+# Usage: signatures.sh WINDOWS_BUILD SCRATCH [ROOT.pem]
 # Verifies against the TEST root when the build signed with the TEST certificate (the build
-# leaves a copy of that root in signing/), else against the system's trusted roots, as a
-# publisher's certificate would be.
+# leaves a copy of that root in signing/), against ROOT when given (a test's own certificate),
+# else against the system's trusted roots, as a publisher's certificate would be.
 set -euo pipefail
 
 fail() {
@@ -12,19 +12,22 @@ fail() {
   exit 1
 }
 
-[ $# -eq 2 ] || fail "usage: signatures.sh WINDOWS_BUILD SCRATCH"
-build=$1 scratch=$2
+[ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: signatures.sh WINDOWS_BUILD SCRATCH [ROOT.pem]"
+build=$1 scratch=$2 root=${3:-$1/signing/test-root.pem}
 [ -f "$build/disc/disc1/start.exe" ] || fail "no disc 1 in $build: build the Windows tree first"
 ca=(-CAfile /etc/ssl/certs/ca-certificates.crt)
-[ -f "$build/signing/test-root.pem" ] && ca=(-CAfile "$build/signing/test-root.pem")
+[ -f "$root" ] && ca=(-CAfile "$root")
 # The signing time is the release's date, the one the images carry, as osslsigncode prints it.
 epoch=$(cat "$build/disc/source_date_epoch")
 signing_time=$(LC_ALL=C date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
 rm -rf "$scratch" && mkdir -p "$scratch"
+# The game's place on the disc, as the facts that tree was built with name it.
+# shellcheck source=/dev/null
+source "$build/generated/facts/menu_facts.sh"
 
 # The TEST root is in no trust store: against the system's roots its signatures fail, which
 # shows too that the verification below does follow the chain to the root it is given.
-if [ -f "$build/signing/test-root.pem" ] &&
+if [ -f "$root" ] &&
   osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$build/disc/disc1/start.exe" \
     >/dev/null 2>&1; then
   fail "a TEST signature verifies against the system's trusted roots"
@@ -92,10 +95,10 @@ while IFS='|' read -r shipped built; do
     same=", and is $built as built"
   fi
   echo "ok: $shipped verifies, SHA-1 and SHA-256; changed, neither does; without its signature it does not$same"
-done <<'TABLE'
+done <<TABLE
 disc/disc1/start.exe|launcher/start.exe
 disc/disc1/recentfix.exe|recentfix/recentfix.exe
-disc/disc1/program files/harrowlight/kelvaro/kelvaro.exe|disc/kelvaro.exe
+disc/disc1/$DISC_FOLDER_PATH/$GAME_EXE|disc/$GAME_EXE
 disc/disc1/setup.exe|disc/setup.exe
 disc/signed/uninstall.exe|-
 TABLE

@@ -5,9 +5,9 @@ source "$(dirname "$0")/../harness/lib.sh"
 
 discs="$WINDOWS_BUILD_DIR/disc"
 probe() { wine "$WINDOWS_BUILD_DIR/tests/wine/locator_probe.exe" "$@" | tr -d '\r'; }
-reg_value() { # the InstallDir line as the registry file stores it ("..." for a string with its zero)
+reg_value() { # the record's line as the registry file stores it ("..." for a string with its zero)
   wineserver -w
-  grep -A4 '^\[Software\\\\Harrowlight\\\\Kelvaro\]' "$WINEPREFIX/user.reg" | grep '^"InstallDir"=' || true
+  grep -A4 -F "[${RECORD_KEY//\\/\\\\}]" "$WINEPREFIX/user.reg" | grep -F "\"$RECORD_VALUE\"=" || true
 }
 # setup ARGS: E:\setup.exe with that command line; prints its exit code. cmd passes the line on
 # as written: /D= must come last and unquoted, spaces and all, which no argument vector gives.
@@ -24,17 +24,16 @@ uninstall() {
 }
 
 work="$WINE_TEST_ROOT/discs"
-user=$(whoami)
-default_win="C:\\users\\$user\\AppData\\Local\\Programs\\Kelvaro"
-default_dir="$(drive_c)/users/$user/AppData/Local/Programs/Kelvaro"
-shortcut="$(drive_c)/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro Wendraskel Demo.lnk"
-registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo'
+default_win=$INSTALL_DEFAULT_WIN default_dir=$INSTALL_DEFAULT_DIR
+shortcut=$SHORTCUT_FILE registration=$REGISTRATION
+# Another key of the publisher's, beside the record's.
+other_key="HKCU\\$PUBLISHER_KEY\\Other"
 rm -rf "$work" && mkdir -p "$work"
 cleanup() {
   unmap_drive e
   remove_install_record
   reg_delete "$registration"
-  reg_delete 'HKCU\Software\Harrowlight\Other'
+  reg_delete "$other_key"
   wineserver -w
   rm -rf "$(drive_c)/Games" "$default_dir" "$shortcut"
 }
@@ -45,7 +44,7 @@ trap cleanup EXIT
 map_drive e "$discs/disc2" cdrom
 [ "$(probe find 1)" = 'not found' ] || fail "disc 2 taken for disc 1"
 map_drive e "$discs/disc1" cdrom
-[ "$(probe find 1)" = 'found E:\program files\harrowlight\kelvaro\' ] || fail "disc 1 not found"
+[ "$(probe find 1)" = "found E:\\$DISC_FOLDER\\" ] || fail "disc 1 not found"
 wine cmd /c 'if exist E:\res\readme.html (echo yes)' | tr -d '\r' | grep -qx yes ||
   fail "E:\\res\\readme.html does not open from the disc"
 echo "ok: disc 1 and disc 2 are told apart in drive E:, and res\\readme.html resolves"
@@ -59,10 +58,10 @@ while IFS='|' read -r locale caption buttons; do
     fail "$locale: no wizard captioned '$caption': $page"
   [ "$(sed -n 's/^buttons=//p' <<<"$page")" = "$buttons" ] || fail "$locale: the first page: $page"
   wineserver -k
-done <<'TABLE'
-fr_FR.UTF-8|Installation de Kelvaro: Wendraskel Demo|&Suivant >,Annuler
-en_US.UTF-8|Kelvaro: Wendraskel Demo Setup|&Next >,Cancel
-de_DE.UTF-8|Kelvaro: Wendraskel Demo Setup|&Next >,Cancel
+done <<TABLE
+fr_FR.UTF-8|Installation de $PRODUCT_NAME|&Suivant >,Annuler
+en_US.UTF-8|$PRODUCT_NAME Setup|&Next >,Cancel
+de_DE.UTF-8|$PRODUCT_NAME Setup|&Next >,Cancel
 TABLE
 echo "ok: the wizard opens in French on a French system, else in English"
 
@@ -71,11 +70,11 @@ echo "ok: the wizard opens in French on a French system, else in English"
 # menu's own probe seeing the game.
 expect_installed() {
   local f
-  for f in kelvaro.exe kelvaro.dat; do
-    cmp -s "$discs/disc1/program files/harrowlight/kelvaro/$f" "$1/$f" ||
+  for f in "$GAME_EXE" "$GAME_DATA"; do
+    cmp -s "$discs/disc1/$DISC_FOLDER_PATH/$f" "$1/$f" ||
       fail "$f not installed in $2 as it is on the disc"
   done
-  [ "$(reg_value)" = "\"InstallDir\"=\"${2//\\/\\\\}\\\\\"" ] || fail "record: $(reg_value)"
+  [ "$(reg_value)" = "\"$RECORD_VALUE\"=\"${2//\\/\\\\}\\\\\"" ] || fail "record: $(reg_value)"
   [ "$(probe probe)" = installed ] || fail "the menu's probe does not see the game in $2"
 }
 
@@ -92,7 +91,7 @@ expect_installed "$default_dir" "$default_win"
 uninstall "$default_win"
 [ ! -e "$default_dir" ] || fail "left in $default_win: $(ls -A "$default_dir")"
 [ ! -e "$shortcut" ] || fail "the shortcut is left"
-for key in "$registration" 'HKCU\Software\Harrowlight'; do
+for key in "$registration" "HKCU\\$PUBLISHER_KEY"; do
   ! key_exists "$key" || fail "$key is left"
 done
 [ "$(probe probe)" = 'not installed' ] || fail "the probe still sees a game"
@@ -107,11 +106,11 @@ expect_installed "$installed" 'C:\Games\Demo Test'
 while IFS='|' read -r name want; do
   got=$(reg_line "$registration" "$name")
   [ "$got" = "$want" ] || fail "registration: $name is '$got', want '$want'"
-done <<'TABLE'
-DisplayName|REG_SZ Kelvaro: Wendraskel Demo
-Publisher|REG_SZ Harrowlight
-DisplayVersion|REG_SZ 1.0.0.0
-DisplayIcon|REG_SZ C:\Games\Demo Test\kelvaro.exe,0
+done <<TABLE
+DisplayName|REG_SZ $PRODUCT_NAME
+Publisher|REG_SZ $PUBLISHER
+DisplayVersion|REG_SZ $PRODUCT_VERSION
+DisplayIcon|REG_SZ C:\Games\Demo Test\\$GAME_EXE,0
 UninstallString|REG_SZ "C:\Games\Demo Test\uninstall.exe"
 QuietUninstallString|REG_SZ "C:\Games\Demo Test\uninstall.exe" /S
 TABLE
@@ -130,20 +129,20 @@ echo "ok: setup /S /D= installs in C:\\Games\\Demo Test, records it and register
 # Installing again, without /D=, goes where the record says, over the game already there.
 status=$(setup /S)
 [ "$status" = 0 ] || fail "setup /S over the installed game exited $status"
-[ "$(reg_value)" = '"InstallDir"="C:\\Games\\Demo Test\\"' ] || fail "record: $(reg_value)"
+[ "$(reg_value)" = "\"$RECORD_VALUE\"=\"C:\\\\Games\\\\Demo Test\\\\\"" ] || fail "record: $(reg_value)"
 [ ! -e "$default_dir" ] || fail "installing again went to $default_win"
 echo "ok: installing again goes to the recorded folder"
 
-# The game notes its start and its working folder: in KELVARO_GAME_LOG, else in the temporary
-# folder's kelvaro-game.log.
-rm -f "$(drive_c)/game.log" "$(temp_dir)/kelvaro-game.log"
-(cd "$installed" && KELVARO_GAME_EXIT=1 KELVARO_GAME_LOG='C:\game.log' wine kelvaro.exe)
+# The game notes its start and its working folder: in DEMO_GAME_LOG, else in the temporary
+# folder's demo-game.log.
+rm -f "$(drive_c)/game.log" "$(temp_dir)/demo-game.log"
+(cd "$installed" && DEMO_GAME_EXIT=1 DEMO_GAME_LOG='C:\game.log' wine "$GAME_EXE")
 [ "$(tr -d '\r' <"$(drive_c)/game.log")" = 'started C:\Games\Demo Test' ] ||
   fail "game log: $(cat "$(drive_c)/game.log" 2>/dev/null)"
-(cd "$installed" && KELVARO_GAME_EXIT=1 wine kelvaro.exe)
-(cd "$installed" && KELVARO_GAME_EXIT=1 wine kelvaro.exe)
-[ "$(tr -d '\r' <"$(temp_dir)/kelvaro-game.log")" = 'started C:\Games\Demo Test
-started C:\Games\Demo Test' ] || fail "temporary game log: $(cat "$(temp_dir)/kelvaro-game.log")"
+(cd "$installed" && DEMO_GAME_EXIT=1 wine "$GAME_EXE")
+(cd "$installed" && DEMO_GAME_EXIT=1 wine "$GAME_EXE")
+[ "$(tr -d '\r' <"$(temp_dir)/demo-game.log")" = 'started C:\Games\Demo Test
+started C:\Games\Demo Test' ] || fail "temporary game log: $(cat "$(temp_dir)/demo-game.log")"
 echo "ok: the game notes each start with its working folder"
 
 # The uninstaller takes only what the installer added: a file beside the folder, the player's
@@ -151,7 +150,7 @@ echo "ok: the game notes each start with its working folder"
 # names another installation of the game stay.
 echo keep >"$(drive_c)/Games/keep.txt"
 mkdir -p "$installed/saves" && echo slot >"$installed/saves/slot1.sav"
-reg_add 'HKCU\Software\Harrowlight\Other' /v Setting /t REG_SZ /d kept
+reg_add "$other_key" /v Setting /t REG_SZ /d kept
 install_record 'C:\Games\Elsewhere\'
 uninstall 'C:\Games\Demo Test'
 [ "$(cd "$installed" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')" = './saves ./saves/slot1.sav ' ] ||
@@ -159,9 +158,9 @@ uninstall 'C:\Games\Demo Test'
 [ -f "$(drive_c)/Games/keep.txt" ] || fail "the file beside the folder was removed"
 [ ! -e "$shortcut" ] || fail "the shortcut is left"
 ! key_exists "$registration" || fail "the registration is left"
-[ "$(reg_line 'HKCU\Software\Harrowlight\Other' Setting)" = 'REG_SZ kept' ] ||
+[ "$(reg_line "$other_key" Setting)" = 'REG_SZ kept' ] ||
   fail "the publisher's other key was touched"
-[ "$(reg_value)" = '"InstallDir"="C:\\Games\\Elsewhere\\"' ] || fail "record: $(reg_value)"
+[ "$(reg_value)" = "\"$RECORD_VALUE\"=\"C:\\\\Games\\\\Elsewhere\\\\\"" ] || fail "record: $(reg_value)"
 echo "ok: uninstall /S leaves the player's files, other keys and another installation's record"
 
 # Every path the installer writes or registers to be started stays under MAX_PATH, which a
@@ -170,8 +169,8 @@ echo "ok: uninstall /S leaves the player's files, other keys and another install
 # Failures record nothing and exit 2: a folder of 246 characters, and a folder that cannot take
 # the game's files.
 remove_install_record
-reg_delete 'HKCU\Software\Harrowlight\Other'
-mkdir -p "$(drive_c)/Games/Taken/kelvaro.exe"
+reg_delete "$other_key"
+mkdir -p "$(drive_c)/Games/Taken/$GAME_EXE"
 fits="C:\\Games\\$(printf 'f%.0s' $(seq 236))"
 status=$(setup "/S /D=$fits")
 [ "$status" = 0 ] || fail "setup into a folder of 245 characters exited $status"
@@ -190,6 +189,6 @@ while read -r folder why; do
   ! key_exists "$registration" || fail "setup into $why registered an uninstaller"
 done <<TABLE
 C:\\Games\\$(printf 'l%.0s' $(seq 237)) a folder of 246 characters
-C:\\Games\\Taken a folder where a folder takes kelvaro.exe's name
+C:\\Games\\Taken a folder where a folder takes $GAME_EXE's name
 TABLE
 echo "ok: a folder of 245 characters installs and uninstalls; 246 or unwritable exits 2 unrecorded"

@@ -10,7 +10,7 @@ export LC_ALL=C.UTF-8
 work="$WINE_TEST_ROOT/hostile"
 disc="$work/disc1"
 ART="$disc/Res"
-hostile="$(drive_c)/kelvaro-hostile" # the rows' own temporary folders live below it
+hostile="$(drive_c)/menu-hostile" # the rows' own temporary folders live below it
 # A run killed half-way may have left an immutable folder behind, which rm cannot remove.
 chattr -R -i "$hostile" 2>/dev/null || true
 rm -rf "$work" "$hostile"
@@ -44,6 +44,9 @@ set_temp() {
   reg_add 'HKCU\Environment' /v TMP /t REG_SZ /d "$1"
 }
 
+# The client area above the buttons, the row just above Start's left out, as X Y W H.
+read -r _ start_top _ _ <<<"$BUTTON_START"
+ABOVE_BUTTONS="0 0 $((MENU_WIDTH - 2)) $((start_top - 1))"
 # colours X Y W H: the colours in a rectangle of the menu's client area, one rrggbb a line.
 colours() { py "$HARNESS/screen.py" colours "$1,$2,$3,$4"; }
 
@@ -108,14 +111,14 @@ hold_temp_copy() {
 # Each row: a name, then a set-up and the checks, as one function.
 row_ansi_temp() {
   mkdir -p "$hostile/Темп"
-  set_temp 'C:\kelvaro-hostile\Темп'
+  set_temp 'C:\menu-hostile\Темп'
   start_from_disc
   menu_from_disc
   [ -z "$(ls -A "$hostile/Темп")" ] || fail "written into the folder: $(ls -A "$hostile/Темп")"
 }
 
 row_missing_temp() {
-  set_temp 'C:\kelvaro-hostile\absent'
+  set_temp 'C:\menu-hostile\absent'
   start_from_disc
   menu_from_disc
   [ ! -e "$hostile/absent" ] || fail "the missing temporary folder was made"
@@ -128,7 +131,7 @@ row_read_only_temp() {
     return 0
   fi
   echo "(read-only by: $READ_ONLY_HOW)"
-  set_temp 'C:\kelvaro-hostile\read-only'
+  set_temp 'C:\menu-hostile\read-only'
   start_from_disc
   menu_from_disc
   [ -z "$(ls -A "$hostile/read-only")" ] || fail "written into the folder"
@@ -136,7 +139,7 @@ row_read_only_temp() {
 
 # 260 characters, and the system adds a backslash: no room left for a file name.
 row_temp_path_too_long() {
-  set_temp "C:\\kelvaro-hostile\\$(printf 'd%.0s' {1..120})\\$(printf 'e%.0s' {1..120})"
+  set_temp "C:\\menu-hostile\\$(printf 'd%.0s' {1..120})\\$(printf 'e%.0s' {1..120})"
   start_from_disc
   menu_from_disc
 }
@@ -174,7 +177,7 @@ row_exit_art_missing() {
   relocated exit.bmp
   expect_screen no-exit start_b
   point_at exit
-  expect_colours "Exit lit without its picture" 344 385 95 18 000000 FFD860
+  expect_colours "Exit lit without its picture" $BUTTON_EXIT 000000 "$LABEL_LIT_HEX"
 }
 
 # Wine takes a cut picture for a whole one, black where its bytes are missing: the menu is
@@ -184,11 +187,11 @@ row_back_art_cut() {
   head -c 100 "$work/art/back.bmp" >"$ART/back.bmp"
   start_from_disc
   relocated
-  expect_colours "the background of a cut picture" 0 0 448 360 only 000000
+  expect_colours "the background of a cut picture" $ABOVE_BUTTONS only 000000
   local before tries=50
-  before=$(colours 15 385 202 18)
+  before=$(colours $BUTTON_INSTALL)
   point_at install
-  while [ "$(colours 15 385 202 18)" = "$before" ]; do
+  while [ "$(colours $BUTTON_INSTALL)" = "$before" ]; do
     [ "$tries" -gt 0 ] || fail "Install does not light under the cursor"
     tries=$((tries - 1))
     sleep 0.2
@@ -202,9 +205,9 @@ row_back_art_not_a_picture() {
   printf 'not a picture %.0s' {1..8} >"$ART/back.bmp"
   start_from_disc
   relocated
-  expect_colours "the background without its picture" 0 0 448 360 only 000000
-  expect_colours "the Install label" 15 385 202 18 000000 C8C8C8
-  expect_colours "the Exit label" 344 385 95 18 000000 C8C8C8
+  expect_colours "the background without its picture" $ABOVE_BUTTONS only 000000
+  expect_colours "the Install label" $BUTTON_INSTALL 000000 "$LABEL_PLAIN_HEX"
+  expect_colours "the Exit label" $BUTTON_EXIT 000000 "$LABEL_PLAIN_HEX"
 }
 
 start_from_disc() { run_program "$disc" "$work/rc" 'E:\start.exe'; }

@@ -11,7 +11,7 @@ cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$app/"
 cp "$WINDOWS_BUILD_DIR/launcher/start.exe" "$work/bare/"
 menu_pictures "$ART"
 game="$(drive_c)/MenuGame"
-mkdir -p "$game" && touch "$game/kelvaro.exe"
+mkdir -p "$game" && touch "$game/$GAME_EXE"
 
 finish_case() {
   wineserver -k 2>/dev/null || true
@@ -39,22 +39,7 @@ expect_menu_window "$info"
 expect_screen opened start_b
 # The corners of each button and the pixel just beyond them: the cursor's screen position
 # becomes client coordinates through the one-pixel border.
-hover '
-20 390   start_b install
-20 370   start_b
-15 385   start_b install
-14 385   start_b
-216 402  start_b install
-216 403  start_b
-229 385  start_b readme
-229 384  start_b
-325 402  start_b readme
-326 402  start_b
-344 385  start_b exit
-343 385  start_b
-438 402  start_b exit
-439 402  start_b
-'
+hover "$(button_edges start_b install:install readme:readme exit:exit)"
 click_on exit
 [ "$(wait_exit "$work/rc" 10)" = 0 ] || fail "Exit: exit code $(cat "$work/rc")"
 echo "ok: Exit ends the menu with exit code 0"
@@ -68,14 +53,8 @@ run_program "$app" "$work/rc" start.exe
 window_info --appear 10 >/dev/null || fail "no menu window"
 # The cursor rests outside, so only the timer can bring the install state in.
 expect_screen installed -
-hover '
-15 361   start_a
-14 361   -
-148 378  start_a
-148 379  -
-20 370   start_a
-20 390   install
-'
+hover "$(button_edges - start:start_a)
+$(button_point install) install"
 # No mouse messages come once the cursor is outside: the next tick puts the light out.
 park_cursor
 expect_screen left -

@@ -8,8 +8,7 @@ disc1="$WINDOWS_BUILD_DIR/disc/disc1"
 # publisher's certificate chains to a root the system already trusts.
 root="$WINDOWS_BUILD_DIR/signing/test-root.der"
 work="$(drive_c)/publisher"
-registration='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Harrowlight Kelvaro Demo'
-shortcut="$(drive_c)/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kelvaro Wendraskel Demo.lnk"
+registration=$REGISTRATION shortcut=$SHORTCUT_FILE
 # Wine has a start.exe of its own, and loads it in place of ours for a file named start.exe that
 # is opened to read its resources, whatever its folder; Windows has none. The checker is told to
 # take the file on disk. Its input is not the tables' that the loops below read.
@@ -26,7 +25,7 @@ cleanup() {
       echo "the TEST root could not be taken out of the prefix's Root store" >&2
   fi
   reg_delete "$registration"
-  reg_delete 'HKCU\Software\Harrowlight'
+  reg_delete "HKCU\\$PUBLISHER_KEY"
   wineserver -w
   rm -rf "$work" "$shortcut"
 }
@@ -34,9 +33,11 @@ trap cleanup EXIT
 
 # The programs as the disc holds them; one changed in a byte of its code (the first section is
 # the code, its place in the file in the header), and the same program as linked, unsigned.
-for program in start.exe recentfix.exe setup.exe "program files/harrowlight/kelvaro/kelvaro.exe"; do
+for program in start.exe recentfix.exe setup.exe; do
   cp "$disc1/$program" "$work/"
 done
+# The game under a name of the test's, whatever the facts call it.
+cp "$disc1/$DISC_FOLDER_PATH/$GAME_EXE" "$work/game.exe"
 cp "$disc1/start.exe" "$work/changed.exe"
 pe=$(od -An -tu4 -j60 -N4 "$work/changed.exe" | tr -d ' ')
 optional=$(od -An -tu2 -j$((pe + 20)) -N2 "$work/changed.exe" | tr -d ' ')
@@ -81,7 +82,7 @@ while IFS='|' read -r file want; do
 done <<'TABLE'
 start.exe|ok
 recentfix.exe|ok
-kelvaro.exe|ok
+game.exe|ok
 setup.exe|ok
 game\uninstall.exe|ok
 changed.exe|TRUST_E_BAD_DIGEST
@@ -92,7 +93,6 @@ TABLE
 # everywhere, from the shared facts, and each program's own description.
 # file|FileDescription
 while IFS='|' read -r file description; do
-  description=${description/\$PRODUCT_NAME/$PRODUCT_NAME}
   got=$(check version "C:\\publisher\\$file") || fail "$file: $got"
   want="FileVersionNumbers=$PRODUCT_VERSION
 ProductVersionNumbers=$PRODUCT_VERSION
@@ -105,10 +105,10 @@ ProductVersion=$PRODUCT_VERSION"
   got=$(sed 's/^[^ ]* //' <<<"$got")
   [ "$got" = "$want" ] || fail "$file's version resource:"$'\n'"$got"
   echo "ok: $file: \"$description\", $PRODUCT_NAME $PRODUCT_VERSION by $PUBLISHER"
-done <<'TABLE'
-start.exe|Kelvaro disc menu
-recentfix.exe|Kelvaro Recent folder repair
-kelvaro.exe|Kelvaro: Wendraskel demo game
+done <<TABLE
+start.exe|$START_DESCRIPTION
+recentfix.exe|$RECENTFIX_DESCRIPTION
+game.exe|$GAME_DESCRIPTION
 setup.exe|$PRODUCT_NAME Setup
 game\uninstall.exe|$PRODUCT_NAME Setup
 TABLE

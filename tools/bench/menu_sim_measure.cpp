@@ -13,9 +13,9 @@
 
 namespace {
 
-const char kRecordKey[] = "HKCU\\Software\\Harrowlight\\Kelvaro";
-const char kGameFolder[] = "C:\\Games\\Kelvaro\\";
-const char kGame[] = "C:\\Games\\Kelvaro\\kelvaro.exe";
+const char kRecordKey[] = "HKCU\\" FACT_RECORD_KEY;
+const char kGameFolder[] = "C:\\Games\\Game\\";
+const char kGame[] = "C:\\Games\\Game\\" FACT_GAME_EXE;
 // Inside the window's client area but on no button.
 const int kRestX = 224, kRestY = 200;
 
@@ -26,7 +26,7 @@ void FreshMenu(Install install) {
   sim::Reset();
   menu_world::ResetMenuState();
   menu_world::PutArtwork();
-  if (install != Install::NoRecord) sim::SetString(kRecordKey, "InstallDir", kGameFolder);
+  if (install != Install::NoRecord) sim::SetString(kRecordKey, FACT_RECORD_VALUE, kGameFolder);
   if (install == Install::Installed) sim::PutFile(kGame, "MZ");
 }
 

@@ -1,4 +1,5 @@
-"""The menu's shared facts from launcher/menu.facts, for the Python tools and tests.
+"""The menu's shared facts from launcher/menu.facts (or the file KELVARO_FACTS names, as the
+build under test was configured with), for the Python tools and tests.
 
     from kelvaro import facts
     facts.MENU_CLASS, facts.BUTTONS["start"], facts.CLIENT_ORIGIN, facts.disc_id(1)
@@ -7,8 +8,8 @@
 import os
 import shlex
 
-FACTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                          "launcher", "menu.facts")
+FACTS_FILE = os.environ.get("KELVARO_FACTS") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "launcher", "menu.facts")
 
 
 def read(path=FACTS_FILE):
@@ -29,7 +30,9 @@ MENU_CAPTION = _FACTS["MENU_CAPTION"]
 MENU_SIZE = (int(_FACTS["MENU_WIDTH"]), int(_FACTS["MENU_HEIGHT"]))
 # The client area inside the window's one-pixel border.
 CLIENT_SIZE = (MENU_SIZE[0] - 2, MENU_SIZE[1] - 2)
-CLIENT_ORIGIN = (int(_FACTS["CLIENT_X"]), int(_FACTS["CLIENT_Y"]))
+# The tests' display; the menu centres its window there, and client (0, 0) is one pixel in.
+SCREEN_SIZE = (int(_FACTS["TEST_SCREEN_WIDTH"]), int(_FACTS["TEST_SCREEN_HEIGHT"]))
+CLIENT_ORIGIN = tuple((screen - menu) // 2 + 1 for screen, menu in zip(SCREEN_SIZE, MENU_SIZE))
 # Client rectangles, left, top, width, height, in the order Start, Install, Read me, Exit.
 BUTTONS = {name: tuple(int(n) for n in _FACTS["BUTTON_" + name.upper()].split())
            for name in ("start", "install", "readme", "exit")}
@@ -37,6 +40,8 @@ BUTTONS = {name: tuple(int(n) for n in _FACTS["BUTTON_" + name.upper()].split())
 # (from launcher/art) and the read-me (from disc/).
 RES_FILES = _FACTS["RES_FILES"].split()
 PICTURES = [name for name in RES_FILES if name.endswith(".bmp")]
+# The identification file below a disc's root, with forward slashes.
+ID_FILE = "%s/%s" % (_FACTS["DISC_FOLDER"].replace("\\", "/"), _FACTS["DISC_ID_FILE"])
 
 
 def disc_id(number):

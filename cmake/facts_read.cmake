@@ -1,0 +1,187 @@
+# Reads a facts file into FACT_<NAME> variables, adds the few values made from them, and stops
+# with the fact's name and the reason for any value the programs, the installer or the images
+# cannot hold. Included by Facts.cmake at every configure; on its own it only checks:
+#   cmake -DFACTS_FILE=<file> -P cmake/facts_read.cmake
+if(NOT DEFINED FACTS_FILE)
+  message(FATAL_ERROR "facts_read.cmake needs -DFACTS_FILE=")
+endif()
+if(NOT EXISTS "${FACTS_FILE}")
+  message(FATAL_ERROR "${FACTS_FILE}: no such facts file")
+endif()
+
+file(STRINGS ${FACTS_FILE} fact_lines REGEX "^[A-Z_]+=" ENCODING UTF-8)
+set(FACT_NAMES)
+foreach(line IN LISTS fact_lines)
+  string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${line}")
+  set(name ${CMAKE_MATCH_1})
+  set(value ${CMAKE_MATCH_2})
+  string(REGEX REPLACE "^'(.*)'$" "\\1" value "${value}")
+  set(FACT_${name} "${value}")
+  list(APPEND FACT_NAMES ${name})
+endforeach()
+
+function(refuse name reason)
+  message(FATAL_ERROR "${FACTS_FILE}: ${name}='${FACT_${name}}' ${reason}")
+endfunction()
+
+set(numbers MENU_WIDTH MENU_HEIGHT TIMER_PERIOD TEST_SCREEN_WIDTH TEST_SCREEN_HEIGHT)
+set(texts MENU_CLASS MENU_CAPTION RES_FILES DISC_FOLDER DISC_ID_FILE DISC_ID_PREFIX RECORD_KEY
+          RECORD_VALUE GAME_EXE GAME_DATA GAME_NAME GAME_SUBTITLE GAME_CLASS PUBLISHER
+          PRODUCT_NAME PRODUCT_VERSION START_DESCRIPTION RECENTFIX_DESCRIPTION GAME_DESCRIPTION
+          MANIFEST_NAME INSTALL_FOLDER SHORTCUT_NAME UNINSTALL_NAME IMAGE_LABEL IMAGE_TITLE
+          LABEL_PLAIN LABEL_LIT LABEL_DISABLED WINDOWS_FLOOR)
+foreach(name IN LISTS numbers texts)
+  if(NOT DEFINED FACT_${name} OR FACT_${name} STREQUAL "")
+    refuse(${name} "is missing: every fact needs a value")
+  endif()
+  # The programs keep their texts as ANSI bytes, read in whatever code page the player's Windows
+  # has: printable ASCII alone reads the same in every one.
+  # CMake's expressions take bytes above 0x7f for characters of the range: the bytes, in hex.
+  string(HEX "${FACT_${name}}" hex)
+  if(NOT hex MATCHES "^([2-6][0-9a-f]|7[0-9a-e])*$")
+    refuse(${name} "holds a character outside printable ASCII, which not every Windows code page shows alike")
+  endif()
+  # The programs' and the installer's strings take the values as written, between double quotes.
+  if(FACT_${name} MATCHES "\"")
+    refuse(${name} "holds a double quote, which the programs' and the installer's strings end at")
+  endif()
+endforeach()
+foreach(name IN LISTS numbers)
+  if(NOT FACT_${name} MATCHES "^[0-9]+$")
+    refuse(${name} "is not a number")
+  endif()
+endforeach()
+foreach(name LABEL_PLAIN LABEL_LIT LABEL_DISABLED)
+  if(NOT FACT_${name} MATCHES "^([0-9]+) ([0-9]+) ([0-9]+)$" OR CMAKE_MATCH_1 GREATER 255
+     OR CMAKE_MATCH_2 GREATER 255 OR CMAKE_MATCH_3 GREATER 255)
+    refuse(${name} "is not three numbers of 0 to 255: red green blue")
+  endif()
+endforeach()
+foreach(name BUTTON_START BUTTON_INSTALL BUTTON_README BUTTON_EXIT)
+  if(NOT FACT_${name} MATCHES "^[0-9]+ [0-9]+ [0-9]+ [0-9]+$")
+    refuse(${name} "is not four numbers: left top width height")
+  endif()
+endforeach()
+
+# Windows keeps a version as four numbers of 16 bits, in the programs' resources and the
+# installer's alike; anything else would be cut or refused far from here.
+if(NOT FACT_PRODUCT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+  refuse(PRODUCT_VERSION "is not four numbers with dots between them, as 1.0.0.0")
+endif()
+string(REPLACE "." ";" version_numbers "${FACT_PRODUCT_VERSION}")
+foreach(number IN LISTS version_numbers)
+  if(number GREATER 65535)
+    refuse(PRODUCT_VERSION "has a number above 65535")
+  endif()
+endforeach()
+
+# File and folder names, as Windows and the images' Joliet names take them.
+function(check_file_name name part)
+  if(part STREQUAL "")
+    refuse(${name} "has an empty file or folder name")
+  endif()
+  if(part MATCHES "[/:*?<>|\\\\]")
+    refuse(${name} "holds a character that no Windows file name may hold (\\ / : * ? < > |)")
+  endif()
+  if(part MATCHES "[ .]$")
+    refuse(${name} "has a name ending in a space or a dot, which Windows drops")
+  endif()
+  string(LENGTH "${part}" length)
+  if(length GREATER 64)
+    refuse(${name} "has a name longer than the 64 characters of a disc's Joliet name")
+  endif()
+endfunction()
+foreach(name DISC_FOLDER INSTALL_FOLDER)
+  string(REPLACE "\\" ";" parts "${FACT_${name}}")
+  foreach(part IN LISTS parts)
+    check_file_name(${name} "${part}")
+  endforeach()
+endforeach()
+foreach(name DISC_ID_FILE GAME_EXE GAME_DATA SHORTCUT_NAME)
+  check_file_name(${name} "${FACT_${name}}")
+endforeach()
+if(NOT FACT_GAME_EXE MATCHES "\\.[eE][xX][eE]$")
+  refuse(GAME_EXE "does not end in .exe, which the shell starts as a program")
+endif()
+
+# refuse_longer LIMIT REASON NAME...: each fact NAME of more than LIMIT characters is refused.
+function(refuse_longer limit reason)
+  foreach(name IN LISTS ARGN)
+    string(LENGTH "${FACT_${name}}" length)
+    if(length GREATER limit)
+      refuse(${name} "${reason}")
+    endif()
+  endforeach()
+endfunction()
+
+string(LENGTH "${FACT_DISC_FOLDER}\\${FACT_DISC_ID_FILE}" id_path_length)
+# The menu forms the drive's root ("E:\"), the folder, a backslash and the file in MAX_PATH.
+if(id_path_length GREATER 255)
+  refuse(DISC_FOLDER "with the identification file is too long for the menu's path of 260 bytes")
+endif()
+# The menu forms the identification text, the disc's number and its zero in 256 bytes.
+refuse_longer(254 "is longer than the 254 characters the menu's identification text holds"
+              DISC_ID_PREFIX)
+# The installer takes folders of at most 245 characters, so that the longest of its files,
+# "\uninstall.exe", keeps the path under MAX_PATH; the game's files must fit the same room.
+refuse_longer(13 "is longer than the 13 characters the installer leaves after its folder"
+              GAME_EXE GAME_DATA)
+
+# Registry keys: names of at most 255 characters; the record's key has a parent, the
+# publisher's, which the uninstaller removes when nothing else lives in it.
+string(REPLACE "\\" ";" parts "${FACT_RECORD_KEY}")
+list(LENGTH parts depth)
+if(depth LESS 2)
+  refuse(RECORD_KEY "has no parent key: write it as Software\\Publisher\\Game")
+endif()
+foreach(part IN LISTS parts)
+  string(LENGTH "${part}" length)
+  if(part STREQUAL "" OR length GREATER 255)
+    refuse(RECORD_KEY "has a key name empty or longer than the registry's 255 characters")
+  endif()
+endforeach()
+string(LENGTH "${FACT_UNINSTALL_NAME}" length)
+if(FACT_UNINSTALL_NAME MATCHES "\\\\" OR length GREATER 255)
+  refuse(UNINSTALL_NAME "is not one registry key name of at most 255 characters")
+endif()
+refuse_longer(255 "is longer than the 255 characters of a window class name" MENU_CLASS
+              GAME_CLASS)
+if(NOT FACT_MANIFEST_NAME MATCHES "^[A-Za-z0-9_.-]+$")
+  refuse(MANIFEST_NAME "holds a character other than letters, digits, dot, - and _, which an assembly name may not")
+endif()
+
+# The images: a Joliet volume label of 16 characters at most with the disc's number; the
+# application and publisher texts of 128.
+if(NOT FACT_IMAGE_LABEL MATCHES "^[A-Z0-9_]+$")
+  refuse(IMAGE_LABEL "holds a character other than capitals, digits and _, which a volume label may not")
+endif()
+refuse_longer(15 "with the disc's number is longer than a Joliet volume label's 16 characters"
+              IMAGE_LABEL)
+refuse_longer(126 "is longer than the 126 characters an image's text keeps" IMAGE_TITLE PUBLISHER)
+
+# Made from the facts, for every reader alike.
+set(FACT_GAME_TITLE "${FACT_GAME_NAME}: ${FACT_GAME_SUBTITLE}")
+string(REGEX REPLACE "\\\\[^\\\\]*$" "" FACT_PUBLISHER_KEY "${FACT_RECORD_KEY}")
+# The locator's placeholder path, which finds nothing on a real disc: a leading backslash and
+# the folder's spaces as underscores.
+string(REPLACE " " "_" placeholder "${FACT_DISC_FOLDER}")
+set(FACT_ID_FILE_PLACEHOLDER "\\${placeholder}\\${FACT_DISC_ID_FILE}")
+# The disc folder as the build lays it out and Unix tools name it, with forward slashes.
+string(REPLACE "\\" "/" FACT_DISC_FOLDER_PATH "${FACT_DISC_FOLDER}")
+# Client (0, 0) on the tests' display: the window centred as the menu centres it, then its border.
+math(EXPR FACT_CLIENT_X "(${FACT_TEST_SCREEN_WIDTH} - ${FACT_MENU_WIDTH}) / 2 + 1")
+math(EXPR FACT_CLIENT_Y "(${FACT_TEST_SCREEN_HEIGHT} - ${FACT_MENU_HEIGHT}) / 2 + 1")
+# The label colours as a screen's pixels read, RRGGBB.
+foreach(name LABEL_PLAIN LABEL_LIT LABEL_DISABLED)
+  set(FACT_${name}_HEX "")
+  string(REPLACE " " ";" parts "${FACT_${name}}")
+  foreach(part IN LISTS parts)
+    math(EXPR part "${part}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" part "${part}")
+    string(TOUPPER "0${part}" part)
+    string(REGEX REPLACE "^0(..)$" "\\1" part "${part}")
+    string(APPEND FACT_${name}_HEX "${part}")
+  endforeach()
+endforeach()
+list(APPEND FACT_NAMES GAME_TITLE PUBLISHER_KEY ID_FILE_PLACEHOLDER DISC_FOLDER_PATH CLIENT_X
+     CLIENT_Y LABEL_PLAIN_HEX LABEL_LIT_HEX LABEL_DISABLED_HEX)
