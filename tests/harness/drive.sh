@@ -20,8 +20,10 @@ drive_insert() {
     "${fails[@]}" >"$dir/drive.log" 2>&1 &
   echo $! >"$dir/drive.pid"
   until mountpoint -q "$dir/drive"; do
-    DRIVE_WHY="the traced drive did not mount: $(cat "$dir/drive.log")"
-    kill -0 "$(cat "$dir/drive.pid")" 2>/dev/null && [ "$tries" -gt 0 ] || return 1
+    if ! kill -0 "$(cat "$dir/drive.pid")" 2>/dev/null || [ "$tries" -eq 0 ]; then
+      DRIVE_WHY="the traced drive did not mount: $(cat "$dir/drive.log")"
+      return 1
+    fi
     sleep 0.1
     tries=$((tries - 1))
   done
