@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK_PE = os.path.join(HERE, "check-pe")
 
 
-def image(machine=0x14C, magic=0x10B, subsystem=2, dlls=(b"KERNEL32.dll",), pad=0):
+def image(machine=0x14C, magic=0x10B, subsystem=2, dlls=(b"KERNEL32.dll",), pad=0, flags=0):
     """A PE image with one section holding the import table that names `dlls` (None: no
     import table at all)."""
     opt_size = 224 if magic == 0x10B else 240
@@ -32,7 +32,7 @@ def image(machine=0x14C, magic=0x10B, subsystem=2, dlls=(b"KERNEL32.dll",), pad=
     struct.pack_into("<I", data, 0x3C, pe)
     data[pe:pe + 4] = b"PE\0\0"
     struct.pack_into("<HH", data, pe + 4, machine, 1)
-    struct.pack_into("<H", data, pe + 20, opt_size)
+    struct.pack_into("<HH", data, pe + 20, opt_size, flags)
     opt = pe + 24
     struct.pack_into("<H", data, opt, magic)
     struct.pack_into("<H", data, opt + 68, subsystem)
@@ -69,6 +69,10 @@ class CheckPeTest(unittest.TestCase):
             ("no import table", image(dlls=None), [], 1, "no import table"),
             ("an empty import table", image(dlls=()), [], 1, "an empty import table"),
             ("not a program", b"MZ" + b"\0" * 10, [], 1, "FAIL"),
+            ("read whole from removable media", image(flags=0x0402), ["--run-from-swap"], 0,
+             "i386 GUI"),
+            ("not read whole from removable media", image(flags=0x0002), ["--run-from-swap"], 1,
+             "not marked IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP"),
         ]
         for name, data, args, want, says in cases:
             with self.subTest(name):
