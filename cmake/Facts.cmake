@@ -48,9 +48,11 @@ foreach(number IN LISTS version_numbers)
   endif()
 endforeach()
 # Disc 1's first run, in the order it reads the disc: AutoPlay's autorun.inf, the program it
-# starts, the identification file that program looks for, and the artwork it copies, in its
-# order. The image lays these files out first, in this order; its release check holds it to it.
+# starts, the identification file that program looks for, the artwork it copies, in its order,
+# and the installer that the menu's Install starts. The image lays these files out first, in
+# this order; its release check holds it to it.
 set(DISC1_FIRST_READS autorun.inf start.exe "program files/harrowlight/kelvaro/KWRFILEID")
 foreach(name IN LISTS FACT_RES_FILES)
   list(APPEND DISC1_FIRST_READS "Res/${name}")
 endforeach()
+list(APPEND DISC1_FIRST_READS setup.exe)

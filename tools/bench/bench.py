@@ -2,6 +2,8 @@
 
     tools/bench/bench [--arch wow64|win32|x64]     measure: raw figures, then the report
     tools/bench/bench report RAW.json [--out MD]  the report again from raw figures alone
+    tools/bench/bench --disc [--arch ...]          the first run from disc 1 on a modelled
+                                                   drive, per layout (bench_disc.py)
 
 Measuring builds what it needs and writes the raw figures to $BENCH_OUT/raw-ARCH.json; the
 report (bench_report.py) prints Markdown and writes it to $BENCH_OUT/report-ARCH.md, or
@@ -64,6 +66,9 @@ def parse_args():
     parser.add_argument("--arch", choices=sorted(PRESETS),
                         help="what runs under Wine (default: wow64 where this machine runs "
                              "it, else x64)")
+    parser.add_argument("--disc", action="store_true",
+                        help="the first run from disc 1's image through a traced drive, "
+                             "charged to a modelled CD-ROM drive, per layout")
     sub = parser.add_subparsers(dest="command")
     again = sub.add_parser("report", help="the report from raw figures, without measuring")
     again.add_argument("raw", help="raw figures, a raw-ARCH.json that measuring wrote")
@@ -129,6 +134,9 @@ RESTING = (60, 250)  # where the cursor rests: on no button, away from the spot
 WINE = harness.Wine(ARCH, os.path.join(OUT, "prefix-" + ARCH))
 RAW = os.path.join(OUT, "raw-%s.json" % ARCH)
 REPORT = os.path.join(OUT, "report-%s.md" % ARCH)
+if ARGS.disc:
+    import bench_disc
+    sys.exit(bench_disc.main(ARCH, WIN_BUILD, OUT))
 display = None
 
 

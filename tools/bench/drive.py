@@ -13,8 +13,10 @@ A trace is a list of reads in the order the drive served them, each (first block
   random accesses cover on average). Between them the head's time grows with the square root
   of the distance, as for any head that accelerates and then brakes.
 - Spin-up: about 1.5 s from rest to the rated speed, those data sheets' figure too.
-- Read-ahead: the drive goes on reading past a request into its buffer; a read that begins
-  within READ_AHEAD blocks past the last one finds its blocks on their way and costs no seek.
+- Read-ahead: the drive goes on reading READ_AHEAD blocks past a request into its buffer of
+  BUFFER blocks (128 KiB, the buffer those data sheets give), which keeps the latest of what it
+  read and read ahead. A read that begins within the read-ahead past the last one, or in the
+  buffer, finds its blocks there or on their way, and costs no seek.
 
 The drive is charged once for the spin-up; then one average access to the first block; for
 every later read, a seek when it starts outside the read-ahead, and the transfer of every block
@@ -33,6 +35,7 @@ DISC_BLOCKS = 333000
 SPIN_UP = 1.5  # s
 AVERAGE_ACCESS, FULL_STROKE = 0.085, 0.150  # s
 READ_AHEAD = 16  # blocks
+BUFFER = 64  # blocks
 # For two points taken at random on the stroke, the square root of their distance is 8/15 of
 # the full stroke's on average (E[sqrt|x - y|] for x, y uniform on [0, 1]): the shortest access
 # follows from that, the average access and the full stroke.
@@ -71,6 +74,7 @@ def charge(trace):
     """
     seen = set()
     head = None  # the block after the last one read: where the read-ahead goes on
+    buffered = []  # the spans the buffer holds, (first, end), the latest last
     seconds = SPIN_UP
     seeks = 0
     for first, count in trace:
@@ -82,12 +86,15 @@ def charge(trace):
             seconds += AVERAGE_ACCESS
         elif 0 <= start - head <= READ_AHEAD:
             seconds += transfer(head, start - head)  # the blocks passed on the way
-        else:
+        elif not any(lo <= start < hi for lo, hi in buffered):
             seconds += seek(head, start)
             seeks += 1
         seconds += transfer(start, end - start)
         seen.update(range(start, end))
         head = end
+        buffered.append((start, end + READ_AHEAD))
+        while sum(hi - lo for lo, hi in buffered) > BUFFER:
+            buffered.pop(0)
     floor = SPIN_UP + (AVERAGE_ACCESS if seen else 0.0)
     floor += sum(1.0 / speed(b) for b in seen)
     return {"blocks": len(seen), "seeks": seeks, "seconds": seconds, "floor": floor}
