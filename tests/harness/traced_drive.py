@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A player's drive for the tests and the bench: a disc image served through FUSE, every read traced, chosen blocks scratched.
+"""A player's drive for tests and bench: an image through FUSE, reads traced, blocks scratched.
 
     tests/harness/traced_drive.py IMAGE MOUNTPOINT TRACE [--fail FIRST+COUNT ...]
 

@@ -1,4 +1,4 @@
-"""The first run from disc 1 as a player's drive reads it: blocks, seeks and modelled time against the floor, per layout.
+"""The first run from disc 1 as a player's drive reads it: blocks, seeks, modelled time.
 
     tools/bench/bench --disc [--arch wow64|win32|x64]
 
@@ -30,13 +30,14 @@ GAME_DATA_BYTES = 600 * 1000 * 1000
 
 
 class Run:
-    """What one measurement works with, made once in main() and handed down."""
+    """The bench's state (bench.Bench: the architecture, the Windows build, where figures go)
+    and the disc runs' own: their prefix, display and drive."""
 
-    def __init__(self, arch, build, out):
-        self.arch = arch
-        self.build = build
-        self.out = out
-        self.wine = harness.Wine(arch, os.path.join(out, "prefix-disc-" + arch))
+    def __init__(self, bench):
+        self.arch = bench.arch
+        self.build = bench.win_build
+        self.out = bench.out
+        self.wine = harness.Wine(self.arch, os.path.join(self.out, "prefix-disc-" + self.arch))
         self.display = None
         self.drive = None  # the traced drive's process while a disc is in it
         self.mount = os.path.join(out, "drive")
@@ -184,8 +185,9 @@ def report(raw):
     return "\n".join(lines) + "\n"
 
 
-def main(arch, build, out):
-    run = Run(arch, build, out)
+def main(bench):
+    run = Run(bench)
+    arch, build, out = run.arch, run.build, run.out
     os.makedirs(out, exist_ok=True)
     shipped = os.path.join(build, "disc1.iso")
     folder = os.path.join(build, "disc", "disc1")

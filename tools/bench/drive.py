@@ -25,6 +25,7 @@ system's file cache, which holds far more than a first run reads: it costs nothi
 of the same trace is the spin-up, one access and every block read once, where it lies.
 """
 
+import collections
 import math
 
 BLOCK = 2048
@@ -74,7 +75,7 @@ def charge(trace):
     """
     seen = set()
     head = None  # the block after the last one read: where the read-ahead goes on
-    buffered = []  # the spans the buffer holds, (first, end), the latest last
+    buffered = collections.OrderedDict()  # the blocks the buffer holds, the latest last
     seconds = SPIN_UP
     seeks = 0
     for first, count in trace:
@@ -86,15 +87,17 @@ def charge(trace):
             seconds += AVERAGE_ACCESS
         elif 0 <= start - head <= READ_AHEAD:
             seconds += transfer(head, start - head)  # the blocks passed on the way
-        elif not any(lo <= start < hi for lo, hi in buffered):
+        elif start not in buffered:
             seconds += seek(head, start)
             seeks += 1
         seconds += transfer(start, end - start)
         seen.update(range(start, end))
         head = end
-        buffered.append((start, end + READ_AHEAD))
-        while sum(hi - lo for lo, hi in buffered) > BUFFER:
-            buffered.pop(0)
+        for block in range(start, end + READ_AHEAD):
+            buffered[block] = True
+            buffered.move_to_end(block)
+        while len(buffered) > BUFFER:
+            buffered.popitem(last=False)
     floor = SPIN_UP + (AVERAGE_ACCESS if seen else 0.0)
     floor += sum(1.0 / speed(b) for b in seen)
     return {"blocks": len(seen), "seeks": seeks, "seconds": seconds, "floor": floor}
