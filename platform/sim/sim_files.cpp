@@ -150,16 +150,30 @@ BOOL DeleteFileA(LPCSTR path) {
   return TRUE;
 }
 
+// The file or folder a path names, or null with the error the system gives for it.
+static FileEntry* Lookup(LPCSTR path, std::string* key, DWORD* error) {
+  *key = path ? Normalise(path) : "";
+  *error = key->empty() ? ERROR_PATH_NOT_FOUND : DriveError(*key);
+  if (*error) return nullptr;
+  auto it = world().files.find(*key);
+  if (it == world().files.end()) *error = ERROR_FILE_NOT_FOUND;
+  return it == world().files.end() ? nullptr : &it->second;
+}
+
+static DWORD Attributes(const FileEntry& entry) {
+  if (entry.dir) return FILE_ATTRIBUTE_DIRECTORY;
+  return entry.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
   if (const Fault* f = Enter("SetFileAttributesA", Join({Text(path), Num(attributes)})))
     return Failed(FALSE, f->error);
-  std::string key = path ? Normalise(path) : "";
-  if (key.empty()) return Failed(FALSE, ERROR_PATH_NOT_FOUND);
-  if (DWORD e = DriveError(key)) return Failed(FALSE, e);
-  auto it = world().files.find(key);
-  if (it == world().files.end()) return Failed(FALSE, ERROR_FILE_NOT_FOUND);
+  std::string key;
+  DWORD error;
+  FileEntry* entry = Lookup(path, &key, &error);
+  if (!entry) return Failed(FALSE, error);
   if (world().drives[key[0]].type == DRIVE_CDROM) return Failed(FALSE, ERROR_ACCESS_DENIED);
-  it->second.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  entry->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   return TRUE;
 }
 
@@ -174,16 +188,13 @@ UINT GetDriveTypeA(LPCSTR root) {
 BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID data) {
   if (const Fault* f = Enter("GetFileAttributesExA", Join({Text(path), Num(level), Handle(data)})))
     return Failed(FALSE, f->error);
-  std::string key = path ? Normalise(path) : "";
-  if (key.empty()) return Failed(FALSE, ERROR_PATH_NOT_FOUND);
-  if (DWORD e = DriveError(key)) return Failed(FALSE, e);
-  auto it = world().files.find(key);
-  if (it == world().files.end()) return Failed(FALSE, ERROR_FILE_NOT_FOUND);
+  std::string key;
+  DWORD error;
+  const FileEntry* entry = Lookup(path, &key, &error);
+  if (!entry) return Failed(FALSE, error);
   WIN32_FILE_ATTRIBUTE_DATA info = {};
-  info.dwFileAttributes = it->second.dir        ? FILE_ATTRIBUTE_DIRECTORY
-                          : it->second.readOnly ? FILE_ATTRIBUTE_READONLY
-                                                : FILE_ATTRIBUTE_NORMAL;
-  info.nFileSizeLow = static_cast<DWORD>(it->second.bytes.size());
+  info.dwFileAttributes = Attributes(*entry);
+  info.nFileSizeLow = static_cast<DWORD>(entry->bytes.size());
   *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data) = info;
   return TRUE;
 }
@@ -197,8 +208,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
   if (IsRoot(key)) return FILE_ATTRIBUTE_DIRECTORY;
   auto it = world().files.find(key);
   if (it == world().files.end()) return Failed(INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND);
-  if (it->second.dir) return FILE_ATTRIBUTE_DIRECTORY;
-  return it->second.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  return Attributes(it->second);
 }
 
 DWORD GetLastError() {

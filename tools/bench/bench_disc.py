@@ -40,7 +40,7 @@ class Run:
         self.wine = harness.Wine(self.arch, os.path.join(self.out, "prefix-disc-" + self.arch))
         self.display = None
         self.drive = None  # the traced drive's process while a disc is in it
-        self.mount = os.path.join(out, "drive")
+        self.mount = os.path.join(self.out, "drive")
 
     def log(self, text):
         print(text, file=sys.stderr, flush=True)
