@@ -179,7 +179,7 @@ def report(raw):
              "| Ratio | Menu from |", "|---|---|---|---|---|---|---|---|"]
     for row in raw["runs"]:
         f = row["figures"]
-        lines.append("| %s | %s | %d | %d | %.3f | %.3f | %.2f | %s |" % (
+        lines.append("| %s | %s | %d | %d | %.3f | %.3f | %.3f | %s |" % (
             row["disc"], row["layout"], f["blocks"], f["seeks"], f["after_spin_up"],
             f["floor_after_spin_up"], f["ratio"], row["menu"] or "no menu"))
     return "\n".join(lines) + "\n"
@@ -211,9 +211,10 @@ def main(bench):
     run.display = harness.Display.start()
     run.wine.env["DISPLAY"] = run.display.name
     raw = {"arch": arch, "build": build, "order": order, "spin_up": drive.SPIN_UP,
-           "drive": "%gx CAV, %d ms average access, %d ms full stroke, read-ahead %d blocks" % (
-               drive.MAX_SPEED, drive.AVERAGE_ACCESS * 1000, drive.FULL_STROKE * 1000,
-               drive.READ_AHEAD), "runs": []}
+           "drive": "%gx CAV, %d ms average access, %d ms full stroke, read-ahead %d blocks, "
+                    "buffer %d blocks" % (drive.MAX_SPEED, drive.AVERAGE_ACCESS * 1000,
+                                          drive.FULL_STROKE * 1000, drive.READ_AHEAD,
+                                          drive.BUFFER), "runs": []}
     try:
         run.log("booting a fresh prefix at " + run.wine.prefix)
         run.wine.boot(fresh=True)
