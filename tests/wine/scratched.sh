@@ -11,6 +11,12 @@ work="$WINE_TEST_ROOT/scratched"
 for f in "$image" "$recorder" "$laid_out/start.exe"; do
   [ -f "$f" ] || fail "missing $f: build the Windows tree first"
 done
+# The scratched disc is served through FUSE, which some machines do not have; anything else
+# that keeps the drive from serving it is a fault.
+if [ ! -c /dev/fuse ]; then
+  echo "skipped: a scratched disc is served through FUSE: no /dev/fuse on this machine"
+  exit 77
+fi
 temp=$(temp_dir)
 # C:\scratched holds the stand-in browser and its record of what it opened.
 browser="$(drive_c)/scratched"
@@ -60,10 +66,7 @@ while IFS='|' read -r file where runs click; do
   rm -rf "$temp/start.exe" "$temp/Res" "$temp/opened.log" "$browser/opened.log"
   # A program left in the temporary folder by someone else: it notes it if it is ever started.
   cp "$recorder" "$temp/start.exe"
-  if ! drive_insert "$image" "$work" "$(scratch "$file" "$where")"; then
-    echo "skipped: a scratched disc is served through FUSE, and cannot be here: $DRIVE_WHY"
-    exit 77
-  fi
+  drive_insert "$image" "$work" "$(scratch "$file" "$where")" || fail "$row: $DRIVE_WHY"
   insert_first_run "$work/disc"
 
   run_program "$work/disc" "$work/rc" 'E:\start.exe'
