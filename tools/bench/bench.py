@@ -657,6 +657,9 @@ def main(b):
 if __name__ == "__main__":
     ARGS = parse_args()
     if ARGS.command == "report":
+        import bench_disc
+        if bench_disc.is_raw(ARGS.raw):
+            sys.exit(bench_disc.write_report(ARGS.raw, ARGS.out))
         sys.exit(bench_report.main(ARGS.raw, ARGS.out))
     BENCH = Bench(choose_arch(ARGS.arch))
     if ARGS.disc:

@@ -185,6 +185,24 @@ def report(raw):
     return "\n".join(lines) + "\n"
 
 
+def is_raw(path):
+    """Whether a raw-figures file is the disc runs'."""
+    with open(path) as f:
+        return "order" in json.load(f)
+
+
+def write_report(raw_path, out=None):
+    """The report again from the raw figures alone: printed, and written to OUT or beside them."""
+    with open(raw_path) as f:
+        raw = json.load(f)
+    text = report(raw)
+    out = out or os.path.join(os.path.dirname(raw_path), "report-disc-%s.md" % raw["arch"])
+    with open(out, "w") as f:
+        f.write(text)
+    print(text)
+    return 0
+
+
 def main(bench):
     run = Run(bench)
     arch, build, out = run.arch, run.build, run.out
@@ -233,8 +251,4 @@ def main(bench):
     path = os.path.join(out, "raw-disc-%s.json" % arch)
     with open(path, "w") as f:
         json.dump(raw, f, indent=1)
-    text = report(raw)
-    with open(os.path.join(out, "report-disc-%s.md" % arch), "w") as f:
-        f.write(text)
-    print(text)
-    return 0
+    return write_report(path)
