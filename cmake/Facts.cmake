@@ -45,3 +45,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/facts/menu_facts.sh CONTENT 
 file(CONFIGURE OUTPUT ${FACTS_HEADER} CONTENT "${header}" @ONLY)
 file(CONFIGURE OUTPUT ${FACTS_NSH} CONTENT "${nsh}" @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
+# Disc 1's first run, in the order it reads the disc: AutoPlay's autorun.inf, the program it
+# starts, the identification file that program looks for, the artwork it copies, in its order,
+# and the installer that the menu's Install starts. The image lays these files out first, in
+# this order; its release check holds it to it.
+set(DISC1_FIRST_READS autorun.inf start.exe "${FACT_DISC_FOLDER_PATH}/${FACT_DISC_ID_FILE}")
+foreach(name IN LISTS FACT_RES_FILES)
+  list(APPEND DISC1_FIRST_READS "Res/${name}")
+endforeach()
+list(APPEND DISC1_FIRST_READS setup.exe)

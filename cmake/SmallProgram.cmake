@@ -45,7 +45,22 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set_property(GLOBAL PROPERTY SMALL_PROGRAM_SCRIPT ${SMALL_PROGRAM_SCRIPT})
 endif()
 
+# small_program(TARGET [REMOVABLE]): REMOVABLE for a program that runs from the disc itself. A
+# read error in a page of a running program crashes it at that page (EXCEPTION_IN_PAGE_ERROR);
+# with IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP Windows reads the whole image from removable media
+# into the page file before the program starts, so a scratch refuses the start instead, and an
+# ejected disc cannot take pages from under it. GNU ld has no option for it: it is set after
+# the link (cmake/run_from_swap.py), before anything signs the program.
 function(small_program target)
+  cmake_parse_arguments(ARG "REMOVABLE" "" "" ${ARGN})
+  if(ARG_REMOVABLE)
+    # Here, in the caller's folder: what find_package finds is seen in that folder alone.
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/run_from_swap.py
+                               $<TARGET_FILE:${target}>
+                       VERBATIM)
+  endif()
   get_property(options GLOBAL PROPERTY SMALL_PROGRAM_OPTIONS)
   get_property(script GLOBAL PROPERTY SMALL_PROGRAM_SCRIPT)
   if(options)

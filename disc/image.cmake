@@ -1,7 +1,7 @@
 # Writes one disc image, ISO 9660 with Joliet and Rock Ridge names, dated by the release's date.
 #   cmake -DXORRISO=<xorriso> -DIMAGE=<.iso> -DFOLDER=<disc folder> -DLABEL=<volume label>
 #         -DTITLE=<application text> -DPUBLISHER=<publisher> -DEPOCH_FILE=<file with the date in
-#         seconds> -P image.cmake
+#         seconds> [-DFIRST=<paths in the image, in the order they are to lie>] -P image.cmake
 foreach(var XORRISO IMAGE FOLDER LABEL TITLE PUBLISHER EPOCH_FILE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "image.cmake needs -D${var}=")
@@ -16,12 +16,22 @@ file(STRINGS "${EPOCH_FILE}" epoch LIMIT_COUNT 1)
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 string(TIMESTAMP date "%Y%m%d%H%M%S00" UTC)
 
+# A drive's head moves for every jump between files, and a seek costs up to 150 ms where a block
+# costs well under one: the files a first run reads lie first, in the order it reads them, and
+# everything else after them. The higher a file's weight, the lower its blocks.
+set(weights)
+list(LENGTH FIRST weight)
+foreach(path IN LISTS FIRST)
+  list(APPEND weights --sort-weight ${weight} "/${path}")
+  math(EXPR weight "${weight} - 1")
+endforeach()
+
 file(REMOVE "${IMAGE}")
 # Joliet volume labels hold 16 characters at most.
 execute_process(
   COMMAND "${XORRISO}" -as mkisofs -quiet -o "${IMAGE}" -V "${LABEL}" -J -r
           -publisher "${PUBLISHER}" -A "${TITLE}" --modification-date=${date}
-          --set_all_file_dates ${date} "${FOLDER}"
+          --set_all_file_dates ${date} ${weights} "${FOLDER}"
   RESULT_VARIABLE failed
   OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(failed)

@@ -31,8 +31,25 @@ static const COLORREF kPlainLabel = FACT_RGB(FACT_LABEL_PLAIN);
 static const COLORREF kLitLabel = FACT_RGB(FACT_LABEL_LIT);
 static const COLORREF kDisabledLabel = FACT_RGB(FACT_LABEL_DISABLED);
 
+// Whether a file can be read to its end. The system's bitmap loader maps the file, and a read
+// error in it, as a scratch on the disc gives, crashes the program (under Wine) rather than
+// failing the load; a picture read whole first is in the system's cache when the loader maps it.
+static bool ReadsWhole(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!os::GetFileAttributesExA(path, GetFileExInfoStandard, &info)) return false;
+  os::FILE* file = os::fopen(path, "rb");
+  if (!file) return false;
+  char chunk[2048];
+  DWORD total = 0;
+  size_t got;
+  while ((got = os::fread(chunk, 1, sizeof chunk, file)) > 0) total += static_cast<DWORD>(got);
+  os::fclose(file);
+  return info.nFileSizeHigh == 0 && total == info.nFileSizeLow;
+}
+
 // Pictures are relative to the current folder, where the program and its Res folder lie.
 static HBITMAP LoadArtwork(const char* path) {
+  if (!ReadsWhole(path)) return NULL;
   return static_cast<HBITMAP>(
       os::LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE | LR_LOADFROMFILE));
 }

@@ -12,6 +12,22 @@
 // the temporary folder.
 static const char* const kArtwork[] = {FACT_RES_FILES_LIST};
 
+// Copies a file whole, or leaves nothing of it. A copy that meets a read error part-way, as on a
+// scratched disc, may keep what it had written, and Wine's even reports it made: only a target
+// as long as its source counts. A copy keeps the read-only attribute every file on a CD-ROM
+// has, so that is cleared before what was written is deleted.
+static bool CopyWhole(const char* source, const char* target) {
+  WIN32_FILE_ATTRIBUTE_DATA from, to;
+  if (os::CopyFileA(source, target, FALSE) &&
+      os::GetFileAttributesExA(source, GetFileExInfoStandard, &from) &&
+      os::GetFileAttributesExA(target, GetFileExInfoStandard, &to) &&
+      from.nFileSizeLow == to.nFileSizeLow && from.nFileSizeHigh == to.nFileSizeHigh)
+    return true;
+  os::SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+  os::DeleteFileA(target);
+  return false;
+}
+
 bool RelocateToTempFolder(const char* modulePath) {
   char temp[MAX_PATH];
   DWORD length = os::GetTempPathA(MAX_PATH, temp);
@@ -22,7 +38,8 @@ bool RelocateToTempFolder(const char* modulePath) {
   ByteString copy = tempFolder + "start.exe";
   // Only a program file written just now is started: a folder that cannot be written (or whose
   // name the system code page cannot spell) leaves nothing, or someone else's file, there.
-  bool copied = os::CopyFileA(modulePath, copy.c_str(), FALSE) != FALSE;
+  // Part of a program is never to be started by anyone.
+  bool copied = CopyWhole(modulePath, copy.c_str());
 
   ByteString artFolder = tempFolder + "Res\\";
   os::CreateDirectoryA(artFolder.c_str(), NULL);
@@ -33,7 +50,9 @@ bool RelocateToTempFolder(const char* modulePath) {
   for (const char* art : kArtwork) {
     ByteString source = sourceArt + art;
     ByteString target = artFolder + art;
-    os::CopyFileA(source.c_str(), target.c_str(), FALSE);
+    // Part of a picture is worse than none: Wine's bitmap loader reads past the end of a
+    // shortened file and crashes the menu, which draws a stand-in for a missing one.
+    CopyWhole(source.c_str(), target.c_str());
   }
 
   // The artwork is not needed for the copy to start: the menu draws stand-ins for what is

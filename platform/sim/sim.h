@@ -25,6 +25,12 @@ struct FileEntry {
   bool dir = false;
   std::string bytes;
   bool locked = false; // cannot be opened for writing, replaced or deleted (in use)
+  // A scratch on a disc: the bytes from here on cannot be read. A copy writes what it could read
+  // and reports success, as Wine's CopyFileA does.
+  size_t unreadableFrom = std::string::npos;
+  // Every file on a CD-ROM is read-only, and a copy keeps the attribute: it cannot be deleted
+  // or replaced until the attribute is cleared.
+  bool readOnly = false;
 };
 
 struct RegValue {

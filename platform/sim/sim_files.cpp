@@ -96,7 +96,7 @@ static DWORD WritableFileError(const std::string& key) {
   if (world().drives[key[0]].type == DRIVE_CDROM) return ERROR_ACCESS_DENIED;
   if (IsRoot(key) || !DirExists(Parent(key))) return ERROR_PATH_NOT_FOUND;
   auto it = world().files.find(key);
-  if (it != world().files.end() && (it->second.dir || it->second.locked))
+  if (it != world().files.end() && (it->second.dir || it->second.locked || it->second.readOnly))
     return it->second.dir ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION;
   return 0;
 }
@@ -114,6 +114,10 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   if (failIfExists && world().files.count(to)) return Failed(FALSE, ERROR_FILE_EXISTS);
   FileEntry copy = src->second;
   copy.locked = false;
+  copy.unreadableFrom = std::string::npos;
+  // Wine's copy takes a read that fails for the end of the file, and reports the copy made.
+  if (src->second.unreadableFrom < src->second.bytes.size())
+    copy.bytes.resize(src->second.unreadableFrom);
   world().files[to] = copy;
   return TRUE;
 }
@@ -139,9 +143,37 @@ BOOL DeleteFileA(LPCSTR path) {
   if (DWORD e = DriveError(key)) return Failed(FALSE, e);
   auto it = world().files.find(key);
   if (it == world().files.end()) return Failed(FALSE, ERROR_FILE_NOT_FOUND);
-  if (it->second.dir || it->second.locked) return Failed(FALSE, ERROR_ACCESS_DENIED);
+  if (it->second.dir || it->second.locked || it->second.readOnly)
+    return Failed(FALSE, ERROR_ACCESS_DENIED);
   if (world().drives[key[0]].type == DRIVE_CDROM) return Failed(FALSE, ERROR_ACCESS_DENIED);
   world().files.erase(it);
+  return TRUE;
+}
+
+// The file or folder a path names, or null with the error the system gives for it.
+static FileEntry* Lookup(LPCSTR path, std::string* key, DWORD* error) {
+  *key = path ? Normalise(path) : "";
+  *error = key->empty() ? ERROR_PATH_NOT_FOUND : DriveError(*key);
+  if (*error) return nullptr;
+  auto it = world().files.find(*key);
+  if (it == world().files.end()) *error = ERROR_FILE_NOT_FOUND;
+  return it == world().files.end() ? nullptr : &it->second;
+}
+
+static DWORD Attributes(const FileEntry& entry) {
+  if (entry.dir) return FILE_ATTRIBUTE_DIRECTORY;
+  return entry.readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
+  if (const Fault* f = Enter("SetFileAttributesA", Join({Text(path), Num(attributes)})))
+    return Failed(FALSE, f->error);
+  std::string key;
+  DWORD error;
+  FileEntry* entry = Lookup(path, &key, &error);
+  if (!entry) return Failed(FALSE, error);
+  if (world().drives[key[0]].type == DRIVE_CDROM) return Failed(FALSE, ERROR_ACCESS_DENIED);
+  entry->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   return TRUE;
 }
 
@@ -153,6 +185,20 @@ UINT GetDriveTypeA(LPCSTR root) {
   return it == world().drives.end() ? DRIVE_NO_ROOT_DIR : it->second.type;
 }
 
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID data) {
+  if (const Fault* f = Enter("GetFileAttributesExA", Join({Text(path), Num(level), Handle(data)})))
+    return Failed(FALSE, f->error);
+  std::string key;
+  DWORD error;
+  const FileEntry* entry = Lookup(path, &key, &error);
+  if (!entry) return Failed(FALSE, error);
+  WIN32_FILE_ATTRIBUTE_DATA info = {};
+  info.dwFileAttributes = Attributes(*entry);
+  info.nFileSizeLow = static_cast<DWORD>(entry->bytes.size());
+  *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data) = info;
+  return TRUE;
+}
+
 DWORD GetFileAttributesA(LPCSTR path) {
   if (const Fault* f = Enter("GetFileAttributesA", Text(path)))
     return Failed(INVALID_FILE_ATTRIBUTES, f->error);
@@ -162,7 +208,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
   if (IsRoot(key)) return FILE_ATTRIBUTE_DIRECTORY;
   auto it = world().files.find(key);
   if (it == world().files.end()) return Failed(INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND);
-  return it->second.dir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  return Attributes(it->second);
 }
 
 DWORD GetLastError() {
@@ -259,7 +305,7 @@ FILE* fopen(const char* path, const char* mode) {
   f->key = key;
   f->write = write;
   if (!write) {
-    f->data = it->second.bytes;
+    f->data = it->second.bytes.substr(0, it->second.unreadableFrom);
     if (strchr(mode, 'b') == nullptr) {
       // Text mode: a carriage return before a line feed is dropped on reading.
       std::string text;

@@ -58,6 +58,15 @@ typedef intptr_t (*FARPROC)();
 #define MAX_PATH 260
 
 typedef struct {
+  DWORD dwLowDateTime, dwHighDateTime;
+} FILETIME;
+typedef struct {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+  DWORD nFileSizeHigh, nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum { GetFileExInfoStandard } GET_FILEEX_INFO_LEVELS;
+typedef struct {
   LONG x, y;
 } POINT, *LPPOINT;
 typedef struct {
@@ -122,6 +131,7 @@ typedef struct {
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_READY 21L
+#define ERROR_CRC 23L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
@@ -137,6 +147,7 @@ typedef struct {
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_CLASS_HAS_WINDOWS 1412L
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x01
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
 

@@ -29,8 +29,12 @@ class CheckIsoTest(unittest.TestCase):
             with open(os.path.join(tree, "Res", name), "wb") as f:
                 f.write(b"x" * 3)
         cls.image = os.path.join(cls.tmp.name, "disc.iso")
+        # Laid out as the discs are: the files named with weights first, heaviest lowest.
+        cls.first = [ID_FILE, "Res/" + cls.many[5]]
         subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-o", cls.image, "-V", "TEST_DISC",
-                        "-J", "-r", tree], check=True, stderr=subprocess.DEVNULL)
+                        "-J", "-r", "--sort-weight", "2", "/" + cls.first[0],
+                        "--sort-weight", "1", "/" + cls.first[1], tree],
+                       check=True, stderr=subprocess.DEVNULL)
 
     @classmethod
     def tearDownClass(cls):
@@ -44,7 +48,7 @@ class CheckIsoTest(unittest.TestCase):
         expected = [ID_FILE, "program files/", "Res/"] + ["Res/" + n for n in self.many]
         status, out, err = self.check(self.image, *expected)
         self.assertEqual(status, 0, err)
-        self.assertIn("        26  " + ID_FILE + "\n", out)
+        self.assertRegex(out, r"\n +26 +@\d+  " + ID_FILE + "\n")
         self.assertEqual(out.count("  Res/picture number"), len(self.many))
 
     def test_backslash_paths_and_identification_text(self):
@@ -52,8 +56,18 @@ class CheckIsoTest(unittest.TestCase):
                                     "program files\\harrowlight\\kelvaro\\KWRFILEID")
         self.assertEqual(status, 0, err)
 
+    def test_first_files_in_order(self):
+        status, _, err = self.check("--first", self.first[0], "--first",
+                                    self.first[1].replace("/", "\\"), self.image)
+        self.assertEqual(status, 0, err)
+
     def test_mismatches(self):
+        later = "Res/" + self.many[0]
         cases = [
+            (["--first", self.first[1], "--first", self.first[0], self.image],
+             "the lowest file blocks hold %s, %s, not" % tuple(self.first)),
+            (["--first", later, self.image], "the lowest file blocks hold %s, not" % ID_FILE),
+            (["--first", "Res/absent.bmp", self.image], "not on the image, so not first"),
             (["--id", "Kelvaro: Wendraskel, DISK2", self.image], "identification file holds"),
             ([self.image, "PROGRAM_FILES/"], "missing: PROGRAM_FILES/"),
             ([self.image, "Res/picture number 70 of the menu.bmp"], "missing: Res/picture"),

@@ -15,10 +15,10 @@ SOUND = {b"KERNEL32.dll": ("GetLastError", "Sleep")}
 
 
 def image(machine=0x14C, magic=0x10B, subsystem=2, version=(4, 0), dlls=SOUND, pad=0,
-          signature=0):
+          signature=0, flags=0x102):
     """A PE image with one section holding an import table of `dlls`, {name: functions}, each
     function a name or an ordinal number (None: no import table at all); `signature` bytes of
-    certificate table after it."""
+    certificate table after it; `flags` the file header's characteristics."""
     wide = magic == 0x20B
     opt_size = 240 if wide else 224
     pe, raw, rva = 0x40, 0x200, 0x1000
@@ -48,7 +48,7 @@ def image(machine=0x14C, magic=0x10B, subsystem=2, version=(4, 0), dlls=SOUND, p
     struct.pack_into("<I", data, 0x3C, pe)
     data[pe:pe + 4] = b"PE\0\0"
     struct.pack_into("<HH", data, pe + 4, machine, 1)
-    struct.pack_into("<HH", data, pe + 20, opt_size, 0x102)
+    struct.pack_into("<HH", data, pe + 20, opt_size, flags)
     opt = pe + 24
     struct.pack_into("<H", data, opt, magic)
     struct.pack_into("<II", data, opt + 32, 0x1000, 0x200)
@@ -113,6 +113,10 @@ class CheckPeTest(unittest.TestCase):
             ("an ordinal the table does not know", image(dlls={b"SHELL32.dll": (680,)}), [], 1,
              "does not know: #680 (SHELL32.dll)"),
             ("a floor no Windows has", image(), ["--floor", "98 NT5"], 1, "NT5 is no Windows"),
+            ("read whole from removable media", image(flags=0x0402), ["--run-from-swap"], 0,
+             "i386 GUI"),
+            ("not read whole from removable media", image(flags=0x0002), ["--run-from-swap"], 1,
+             "not marked IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP"),
         ]
         for name, data, args, want, says in cases:
             with self.subTest(name):

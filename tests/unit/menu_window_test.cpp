@@ -52,8 +52,13 @@ TEST_F(MenuWindowTest, SetsUpRunsAndTearsDownInOrder) {
   std::vector<std::string> own; // the menu's own calls, not the system's calls back into it
   for (const std::string& call : sim::CallTexts())
     if (call.rfind("DefWindowProcA", 0) != 0) own.push_back(call);
+  // Each picture is read whole before it is loaded: AScratchedPictureIsNotLoaded's.
+  const char* const readFirst[] = {"GetFileAttributesExA", "fopen", "fread", "fclose"};
   for (const std::string& call : own) {
     if (call.rfind("GetMessageA", 0) == 0) break;
+    bool reading = false;
+    for (const char* name : readFirst) reading = reading || call.rfind(name, 0) == 0;
+    if (reading) continue;
     setUp.push_back(call);
   }
   EXPECT_EQ(setUp, (std::vector<std::string>{
@@ -415,6 +420,27 @@ TEST_F(MenuWindowTest, MissingPicturesGetPlainLabelsAndTheMenuStillWorks) {
          Close();
        }});
   EXPECT_TRUE(sim::GdiBalanced());
+}
+
+// A scratch on the disc: a picture that cannot be read to its end is not handed to the system's
+// loader, which would crash on the read error; without the background the buttons get labels.
+TEST_F(MenuWindowTest, AScratchedPictureIsNotLoaded) {
+  PutArtwork();
+  sim::Entry("C:\\res\\back.bmp")->unreadableFrom = 30;
+  Run({[&] {
+         EXPECT_EQ(sim::CountCalls("LoadImageA"), 5);
+         for (const std::string& load : sim::CallsNamed("LoadImageA"))
+           EXPECT_EQ(load.find("back.bmp"), std::string::npos);
+         sim::world().texts.clear();
+         sim::Post(Menu(), WM_PAINT);
+       },
+       [&] {
+         std::vector<std::string> drawn;
+         for (const auto& t : sim::world().texts) drawn.push_back(t.text);
+         EXPECT_EQ(drawn, (std::vector<std::string>{"Start", "Install", "Read me", "Exit"}));
+         Close();
+       }});
+  EXPECT_EQ(sim::world().openFiles, 0);
 }
 
 TEST_F(MenuWindowTest, ManyPaintsAndStateChangesLeaveGdiBalanced) {

@@ -40,7 +40,8 @@ TEST_F(StartupTest, FromDisc1CopiesItselfAndItsArtworkThenStartsTheCopy) {
   bool after = false;
   for (const std::string& c : sim::CallTexts()) {
     after = after || c.rfind("GetModuleFileNameA", 0) == 0;
-    if (after) calls.push_back(c);
+    // Each copy's check that it is whole is WhatAScratchCutShortIsNotLeftBehind's.
+    if (after && c.rfind("GetFileAttributesExA", 0) != 0) calls.push_back(c);
   }
   EXPECT_EQ(calls,
             (std::vector<std::string>{
@@ -146,6 +147,34 @@ TEST_F(StartupTest, StartsTheCopyOnlyWhenItWasWrittenAndTheShellStartedIt) {
     // Whatever the shell was given is the program just copied, never an earlier file.
     for (const sim::ShellStart& s : sim::world().shellStarts)
       EXPECT_EQ(sim::FileBytes(*s.file), "MZ start");
+  }
+}
+
+// A scratched disc: a copy fails part-way and leaves what it read. Nothing partial stays in the
+// temporary folder, where the program would start it or the menu load it.
+TEST_F(StartupTest, WhatAScratchCutShortIsNotLeftBehind) {
+  struct Case {
+    const char* scratched;
+    bool relocates;
+  } cases[] = {
+      {"E:\\start.exe", false},
+      {"E:\\Res\\back.bmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scratched);
+    SetUp();
+    DiscWithProgram();
+    sim::PutFile("C:\\Temp\\start.exe", "earlier copy");
+    // Read-only, as every file on a CD-ROM is, and so is a copy of it.
+    sim::Entry("E:\\start.exe")->readOnly = true;
+    for (const char* name : kArtNames) sim::Entry(std::string("E:\\Res\\") + name)->readOnly = true;
+    sim::Entry(c.scratched)->unreadableFrom = 2;
+    EXPECT_EQ(Start("E:\\start.exe"), 0);
+    EXPECT_EQ(RanMenu(), !c.relocates);
+    EXPECT_EQ(sim::world().shellStarts.size(), c.relocates ? 1u : 0u);
+    EXPECT_EQ(sim::Entry("C:\\Temp\\start.exe") != nullptr, c.relocates);
+    EXPECT_EQ(sim::Entry("C:\\Temp\\Res\\back.bmp") != nullptr, !c.relocates);
+    EXPECT_EQ(sim::FileBytes("C:\\Temp\\Res\\exit.bmp"), "exit.bmp");
   }
 }
 

@@ -40,8 +40,13 @@ BUTTONS = {name: tuple(int(n) for n in _FACTS["BUTTON_" + name.upper()].split())
 # (from launcher/art) and the read-me (from disc/).
 RES_FILES = _FACTS["RES_FILES"].split()
 PICTURES = [name for name in RES_FILES if name.endswith(".bmp")]
-# The identification file below a disc's root, with forward slashes.
-ID_FILE = "%s/%s" % (_FACTS["DISC_FOLDER"].replace("\\", "/"), _FACTS["DISC_ID_FILE"])
+# The game disc's folder below its root, with forward slashes, and the identification file in it.
+DISC_FOLDER = _FACTS["DISC_FOLDER"].replace("\\", "/")
+ID_FILE = "%s/%s" % (DISC_FOLDER, _FACTS["DISC_ID_FILE"])
+# The installed game: its record's key below HKEY_CURRENT_USER and value, and its executable.
+RECORD_KEY = _FACTS["RECORD_KEY"]
+RECORD_VALUE = _FACTS["RECORD_VALUE"]
+GAME_EXE = _FACTS["GAME_EXE"]
 
 
 def disc_id(number):

@@ -1,0 +1,59 @@
+# A disc image in a player's drive, for the shell: traced_drive.py (beside this file) serves the
+# image with every read traced and chosen blocks scratched, and fuseiso gives its files.
+# shellcheck shell=bash
+
+# drive_insert IMAGE DIR [FIRST+COUNT ...]: IMAGE in the drive, its files in DIR/disc, its reads
+# appended to DIR/trace as "FIRST COUNT" lines of 2,048-byte blocks; reads of the blocks named
+# fail with EIO. Returns 1 where it cannot, DRIVE_WHY saying why. drive_eject DIR undoes it on
+# every way out: call it from the caller's EXIT trap.
+# shellcheck disable=SC2034 # DRIVE_WHY is the caller's to tell
+drive_insert() {
+  local image=$1 dir=$2 range fails=() tries=50
+  shift 2
+  drive_eject "$dir"
+  DRIVE_WHY="no /dev/fuse on this machine"
+  [ -c /dev/fuse ] || return 1
+  mkdir -p "$dir/drive" "$dir/disc"
+  : >"$dir/trace"
+  for range in "$@"; do fails+=(--fail "$range"); done
+  "$(dirname "${BASH_SOURCE[0]}")/traced_drive.py" "$image" "$dir/drive" "$dir/trace" \
+    "${fails[@]}" >"$dir/drive.log" 2>&1 &
+  echo $! >"$dir/drive.pid"
+  until mountpoint -q "$dir/drive"; do
+    if ! kill -0 "$(cat "$dir/drive.pid")" 2>/dev/null || [ "$tries" -eq 0 ]; then
+      DRIVE_WHY="the traced drive did not mount: $(cat "$dir/drive.log")"
+      return 1
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  DRIVE_WHY="fuseiso could not read the disc in the traced drive"
+  fuseiso "$dir/drive/${image##*/}" "$dir/disc" 2>>"$dir/drive.log" && [ -f "$dir/disc/start.exe" ]
+}
+
+drive_eject() {
+  local dir=$1 pid tries=50
+  if mountpoint -q "$dir/disc" 2>/dev/null; then
+    fusermount -u "$dir/disc" 2>/dev/null || fusermount -uz "$dir/disc"
+  fi
+  if [ -f "$dir/drive.pid" ]; then
+    pid=$(cat "$dir/drive.pid")
+    # The drive unmounts itself when told to end.
+    kill -TERM "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+      sleep 0.1
+      tries=$((tries - 1))
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "$dir/drive.pid"
+  fi
+  if mountpoint -q "$dir/drive" 2>/dev/null; then
+    fusermount -u "$dir/drive" 2>/dev/null || fusermount -uz "$dir/drive"
+  fi
+}
+
+# file_blocks IMAGE PATH: "FIRST COUNT", the blocks a file of the image lies in.
+file_blocks() {
+  xorriso -indev "$1" -find "/$2" -exec report_lba -- 2>/dev/null |
+    sed -n "s/^File data lba: *[0-9]* , *\([0-9]*\) , *\([0-9]*\) ,.*/\1 \2/p" | head -1
+}
