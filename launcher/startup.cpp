@@ -12,11 +12,13 @@
 // the temporary folder.
 static const char* const kArtwork[] = {FACT_RES_FILES_LIST};
 
-// Copies a file whole, or leaves nothing of it. A copy that meets a read error part-way, as on a
-// scratched disc, may keep what it had written, and Wine's even reports it made: only a target
-// as long as its source counts. A copy keeps the read-only attribute every file on a CD-ROM
-// has, so that is cleared before what was written is deleted.
+// Copies a file whole over whatever is at the target, or leaves nothing of it. Every file on a
+// CD-ROM is read-only and so is a copy of it, and a copy onto a read-only file fails: an earlier
+// run's copy has its attribute cleared first, or no run after the first would relocate. A copy
+// that meets a read error part-way, as on a scratched disc, may keep what it had written, and
+// Wine's even reports it made: only a target as long as its source counts.
 static bool CopyWhole(const char* source, const char* target) {
+  os::SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
   WIN32_FILE_ATTRIBUTE_DATA from, to;
   if (os::CopyFileA(source, target, FALSE) &&
       os::GetFileAttributesExA(source, GetFileExInfoStandard, &from) &&

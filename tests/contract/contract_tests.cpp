@@ -1,7 +1,7 @@
 // Pins the simulated platform to the real one: the same checks run natively and under Wine.
 //
 // The world they expect: C: a fixed drive, E: a CD-ROM drive holding "contract\id.txt" with the
-// text below, no drive Q:, and a writable temporary folder.
+// text below, read-only as every file on a CD-ROM, no drive Q:, and a writable temporary folder.
 #include "facts/menu_facts.h"
 #include "platform/win32.h"
 #include "tests/support/check.h"
@@ -88,6 +88,26 @@ static void TempFolderAndFolders() {
   // CreateDirectoryA on an existing folder fails with ERROR_ALREADY_EXISTS.
   CHECK(!os::CreateDirectoryA(dir, NULL));
   CHECK_EQ(os::GetLastError(), ERROR_ALREADY_EXISTS);
+}
+
+// A copy from a CD-ROM keeps the read-only attribute, which then refuses a delete until it is
+// cleared: a second relocation from the disc meets the first one's copies so. Windows refuses a
+// copy onto a read-only file too; Wine run by root writes through it, so that is not pinned here
+// (StartupTest.AnEarlierRunsReadOnlyCopiesAreReplaced holds the simulation to Windows).
+static void CopyingFromTheDisc() {
+  char temp[MAX_PATH], copy[MAX_PATH + 32];
+  DWORD length = os::GetTempPathA(MAX_PATH, temp);
+  if (!CHECK(length > 3 && length < MAX_PATH)) return;
+  snprintf(copy, sizeof copy, "%scontract-copy", temp);
+  CHECK(os::GetFileAttributesA("E:\\contract\\id.txt") & FILE_ATTRIBUTE_READONLY);
+  CHECK(os::CopyFileA("E:\\contract\\id.txt", copy, FALSE));
+  CHECK(os::GetFileAttributesA(copy) != INVALID_FILE_ATTRIBUTES &&
+        (os::GetFileAttributesA(copy) & FILE_ATTRIBUTE_READONLY));
+  CHECK(!os::DeleteFileA(copy));
+  CHECK(os::SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL));
+  CHECK(os::CopyFileA("E:\\contract\\id.txt", copy, FALSE));
+  CHECK(os::SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL));
+  CHECK(os::DeleteFileA(copy));
 }
 
 static void RegistryStrings() {
@@ -563,11 +583,13 @@ int main() {
   sim::Reset();
   sim::AddDrive('E', DRIVE_CDROM);
   sim::PutFile("E:\\contract\\id.txt", kIdText);
+  sim::Entry("E:\\contract\\id.txt")->readOnly = true;
   sim::MakeDir(sim::world().tempPath);
 #endif
   Drives();
   ReadingFiles();
   TempFolderAndFolders();
+  CopyingFromTheDisc();
   RegistryStrings();
   WindowsAndMessages();
   return check::Finish();

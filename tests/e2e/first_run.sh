@@ -215,7 +215,7 @@ echo "ok: disc 1 back, the same menu's next Install ran the installer again"
   fail "a click without disc 1 opened the read-me"
 echo "ok: without disc 1 in the drive no click started anything"
 
-step "7. Exit ends the menu with code 0; a second run finds the game installed"
+step "7. Exit ends the menu with code 0; a second run relocates again and finds the game installed"
 watch_menu_exit "$work/watch-exit"
 click_on exit
 wait_watched_exit "$work/watch-exit"
@@ -223,10 +223,20 @@ wait_watched_exit "$work/watch-exit"
 info=$(window_info) && fail "a menu window is left after Exit: $info"
 echo "ok: Exit ended the menu with exit code 0"
 park_cursor
+# The first run's copies are read-only, as the disc's files are; one of them is made stale here
+# (its mode kept), so that the second run is seen to replace them.
+printf stale >"$temp/Res/exit.bmp"
 run_program "$work" "$work/second.rc" start /wait /d 'E:\' 'E:\start.exe'
 [ "$(wait_exit "$work/second.rc" 30)" = 0 ] ||
   fail "the second run from the disc: exit code $(cat "$work/second.rc")"
-window_info --appear 15 >/dev/null || fail "no menu window in the second run"
+expect_relocated_files "$disc1"
+expect_relocated_menu 15
+echo "ok: the second run replaced the first one's copies and runs from its own"
+if [ "$(id -u)" = 0 ]; then
+  echo "NOTE: Windows refuses a copy onto a read-only file, and Wine run by root writes through" \
+    "it; the native test StartupTest.AnEarlierRunsReadOnlyCopiesAreReplaced proves the second" \
+    "run clears the first one's read-only attribute"
+fi
 # Installed now: the first tick takes the not-installed picture off Start.
 expect_screen second-run -
 echo "ok: the second run's menu shows Start live"

@@ -40,8 +40,10 @@ TEST_F(StartupTest, FromDisc1CopiesItselfAndItsArtworkThenStartsTheCopy) {
   bool after = false;
   for (const std::string& c : sim::CallTexts()) {
     after = after || c.rfind("GetModuleFileNameA", 0) == 0;
-    // Each copy's check that it is whole is WhatAScratchCutShortIsNotLeftBehind's.
-    if (after && c.rfind("GetFileAttributesExA", 0) != 0) calls.push_back(c);
+    // Each copy's check that it is whole is WhatAScratchCutShortIsNotLeftBehind's, and the
+    // clearing of an earlier copy's read-only attribute AnEarlierRunsReadOnlyCopiesAreReplaced's.
+    if (after && c.rfind("GetFileAttributesExA", 0) != 0 && c.rfind("SetFileAttributesA", 0) != 0)
+      calls.push_back(c);
   }
   EXPECT_EQ(calls,
             (std::vector<std::string>{
@@ -176,6 +178,29 @@ TEST_F(StartupTest, WhatAScratchCutShortIsNotLeftBehind) {
     EXPECT_EQ(sim::Entry("C:\\Temp\\Res\\back.bmp") != nullptr, !c.relocates);
     EXPECT_EQ(sim::FileBytes("C:\\Temp\\Res\\exit.bmp"), "exit.bmp");
   }
+}
+
+// A player's second start from the disc: the first run's copies are read-only, as the disc's
+// files are. They are replaced, and the new copy starts; nothing else there is touched.
+TEST_F(StartupTest, AnEarlierRunsReadOnlyCopiesAreReplaced) {
+  DiscWithProgram();
+  sim::PutFile("C:\\Temp\\start.exe", "an earlier disc's copy");
+  sim::Entry("C:\\Temp\\start.exe")->readOnly = true;
+  sim::MakeDir("C:\\Temp\\Res");
+  for (const char* name : kArtNames) {
+    std::string target = std::string("C:\\Temp\\Res\\") + name;
+    sim::PutFile(target, "earlier");
+    sim::Entry(target)->readOnly = true;
+  }
+  sim::PutFile("C:\\Temp\\other.txt", "someone else's");
+  sim::Entry("C:\\Temp\\other.txt")->readOnly = true;
+  EXPECT_EQ(Start("E:\\start.exe"), 0);
+  EXPECT_FALSE(RanMenu());
+  ASSERT_EQ(sim::world().shellStarts.size(), 1u);
+  EXPECT_EQ(sim::FileBytes("C:\\Temp\\start.exe"), "MZ start");
+  for (const char* name : kArtNames)
+    EXPECT_EQ(sim::FileBytes(std::string("C:\\Temp\\Res\\") + name), name);
+  EXPECT_TRUE(sim::Entry("C:\\Temp\\other.txt")->readOnly);
 }
 
 TEST_F(StartupTest, AModulePathWithoutBackslashCopiesFromTheCurrentFolder) {
