@@ -8,9 +8,11 @@ import subprocess
 import tempfile
 import unittest
 
+from kelvaro import facts
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK_ISO = os.path.join(HERE, "check-iso")
-ID_FILE = "program files/harrowlight/kelvaro/KWRFILEID"
+ID_FILE = facts.ID_FILE
 
 
 class CheckIsoTest(unittest.TestCase):
@@ -18,10 +20,10 @@ class CheckIsoTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         tree = os.path.join(cls.tmp.name, "tree")
-        os.makedirs(os.path.join(tree, "program files", "harrowlight", "kelvaro"))
+        os.makedirs(os.path.join(tree, os.path.dirname(ID_FILE)))
         os.makedirs(os.path.join(tree, "Res"))
         with open(os.path.join(tree, ID_FILE), "wb") as f:
-            f.write(b"Kelvaro: Wendraskel, DISK1")
+            f.write(facts.disc_id(1).encode("cp1252"))
         # Enough long names that the folder's records fill more than one 2048-byte sector,
         # whose unused tail the reader must skip.
         cls.many = ["picture number %02d of the menu.bmp" % i for i in range(70)]
@@ -52,8 +54,8 @@ class CheckIsoTest(unittest.TestCase):
         self.assertEqual(out.count("  Res/picture number"), len(self.many))
 
     def test_backslash_paths_and_identification_text(self):
-        status, _, err = self.check("--id", "Kelvaro: Wendraskel, DISK1", self.image,
-                                    "program files\\harrowlight\\kelvaro\\KWRFILEID")
+        status, _, err = self.check("--id", facts.disc_id(1), self.image,
+                                    ID_FILE.replace("/", "\\"))
         self.assertEqual(status, 0, err)
 
     def test_first_files_in_order(self):
@@ -68,7 +70,7 @@ class CheckIsoTest(unittest.TestCase):
              "the lowest file blocks hold %s, %s, not" % tuple(self.first)),
             (["--first", later, self.image], "the lowest file blocks hold %s, not" % ID_FILE),
             (["--first", "Res/absent.bmp", self.image], "not on the image, so not first"),
-            (["--id", "Kelvaro: Wendraskel, DISK2", self.image], "identification file holds"),
+            (["--id", facts.disc_id(2), self.image], "identification file holds"),
             ([self.image, "PROGRAM_FILES/"], "missing: PROGRAM_FILES/"),
             ([self.image, "Res/picture number 70 of the menu.bmp"], "missing: Res/picture"),
         ]

@@ -16,9 +16,10 @@ mkdir -p "$(drive_c)/recentfix"
 cp "$WINDOWS_BUILD_DIR/recentfix/recentfix.exe" "$(drive_c)/recentfix/"
 
 # Wine links the documents folder to the home folder; the tests give the shell a scratch one.
-docs='C:\kelvaro-docs'
-docs_unix="$(drive_c)/kelvaro-docs"
-repaired="REG_SZ 23 $docs\\recent\\0" # 22 characters and the zero
+docs='C:\recentfix-docs'
+docs_unix="$(drive_c)/recentfix-docs"
+# The repaired value: the documents folder and \recent, with the zero it is stored with.
+repaired="REG_SZ $((${#docs} + 8)) $docs\\recent\\0"
 for key in 'Shell Folders' 'User Shell Folders'; do
   wine reg export "$explorer\\$key" "$(winepath -w "$work/$key.reg")" /y >/dev/null
 done
@@ -28,10 +29,10 @@ restore_keys() {
   done
 }
 # Folders named outside the system code page, for the documents and the Recent folder.
-docs_cyrillic='C:\kelvaro-Документы'
-recent_cyrillic='C:\kelvaro-Недавние'
-docs_cyrillic_unix="$(drive_c)/kelvaro-Документы"
-recent_cyrillic_unix="$(drive_c)/kelvaro-Недавние"
+docs_cyrillic='C:\recentfix-Документы'
+recent_cyrillic='C:\recentfix-Недавние'
+docs_cyrillic_unix="$(drive_c)/recentfix-Документы"
+recent_cyrillic_unix="$(drive_c)/recentfix-Недавние"
 finish() {
   restore_keys
   writable_folder "$docs_unix"
@@ -58,7 +59,7 @@ fresh_case() {
   restore_keys
   set_personal "$docs"
   writable_folder "$docs_unix"
-  rm -rf "$docs_unix" "$recent_unix/hlwtest.tmp" "$(drive_c)/kelvaro-file" \
+  rm -rf "$docs_unix" "$recent_unix/hlwtest.tmp" "$(drive_c)/recentfix-file" \
     "$docs_cyrillic_unix" "$recent_cyrillic_unix"
   mkdir -p "$docs_unix"
 }
@@ -113,23 +114,23 @@ prepare() {
   usable) ;;
   test-file-taken) mkdir "$recent_unix/hlwtest.tmp" ;;
   file)
-    touch "$(drive_c)/kelvaro-file"
-    set_recent 'C:\kelvaro-file'
+    touch "$(drive_c)/recentfix-file"
+    set_recent 'C:\recentfix-file'
     ;;
   recent-is-folder)
     mkdir "$docs_unix/recent"
-    set_recent 'C:\kelvaro-missing'
+    set_recent 'C:\recentfix-missing'
     ;;
   recent-is-file)
     touch "$docs_unix/recent"
-    set_recent 'C:\kelvaro-missing'
+    set_recent 'C:\recentfix-missing'
     ;;
   docs-read-only)
-    set_recent 'C:\kelvaro-missing'
+    set_recent 'C:\recentfix-missing'
     echo "(read-only by: $READ_ONLY_HOW)"
     ;;
   docs-outside-code-page)
-    set_recent 'C:\kelvaro-missing'
+    set_recent 'C:\recentfix-missing'
     mkdir -p "$docs_cyrillic_unix"
     set_personal "$docs_cyrillic"
     ;;
@@ -137,7 +138,7 @@ prepare() {
     mkdir -p "$recent_cyrillic_unix"
     set_recent "$recent_cyrillic"
     ;;
-  *) set_recent 'C:\kelvaro-missing' ;;
+  *) set_recent 'C:\recentfix-missing' ;;
   esac
 }
 
