@@ -64,7 +64,15 @@ fresh_case() {
   mkdir -p "$docs_unix"
 }
 
-values() { echo "$(probe value 'Shell Folders') | $(probe value 'User Shell Folders')"; }
+# values: both Recent values as the probe reads them. A probe that cannot run fails the test, so
+# that two failed reads never pass as two equal ones.
+values() {
+  local shell user
+  shell=$(probe value 'Shell Folders') && [ -n "$shell" ] || fail "the probe read no Shell Folders value"
+  user=$(probe value 'User Shell Folders') && [ -n "$user" ] ||
+    fail "the probe read no User Shell Folders value"
+  echo "$shell | $user"
+}
 
 hex() { printf '%b' "$1" | od -An -tx1 | tr -d ' \n'; }
 # box TEXT BUTTONS: a box of recentfix's as message_box reports it (its text and buttons).
@@ -159,9 +167,13 @@ while read -r how answer boxes after; do
   esac
   [ "$seen" = "$expect" ] || fail "boxes after the question: '$seen', want '$expect'"
   case $after in
-  unchanged) [ "$(values)" = "$before" ] || fail "values changed: $(values)" ;;
+  unchanged)
+    after=$(values)
+    [ "$after" = "$before" ] || fail "values changed: $after, were $before"
+    ;;
   repaired)
-    [ "$(values)" = "$repaired | $repaired" ] || fail "values: $(values)"
+    after=$(values)
+    [ "$after" = "$repaired | $repaired" ] || fail "values: $after"
     [ -d "$docs_unix/recent" ] || fail "no recent folder"
     ;;
   esac
