@@ -4,8 +4,8 @@
 # (NAME ending in _FILES) also becomes FACT_NAME_LIST, one string literal a name, and the CMake
 # list FACT_NAME for the build; a version of four dotted numbers is also FACT_NAME_NUMBERS, the
 # list a VERSIONINFO resource takes. The shell's copy, facts/menu_facts.sh, holds the values
-# made from them too and KELVARO_FACTS, the file they came from, for the tests of this tree. A value the programs cannot hold stops the configure
-# (facts_read.cmake).
+# made from them too and KELVARO_FACTS, the file they came from, for the tests of this tree. A
+# value the programs cannot hold stops the configure (facts_read.cmake).
 set(KELVARO_FACTS ${CMAKE_SOURCE_DIR}/launcher/menu.facts CACHE FILEPATH
     "The facts file: the names, texts and numbers the discs are made of")
 set(FACTS_FILE ${KELVARO_FACTS})

@@ -96,12 +96,11 @@ finish() {
   [ -z "${WATCHER:-}" ] || kill "$WATCHER" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   unmap_drive e
-  remove_install_record
-  reg_delete "$registration"
+  reset_first_run
   reg_delete "HKLM\\Software\\Classes\\$progid"
   reg_delete 'HKLM\Software\Classes\.html'
   wineserver -w
-  rm -rf "$e2e" "$installed" "$shortcut"
+  rm -rf "$e2e"
   park_cursor
   unmount_image "$disc1"
 }

@@ -1,10 +1,12 @@
 # A disc image in a player's drive, for the shell: traced_drive.py (beside this file) serves the
-# image with every read traced and chosen blocks scratched, and fuseiso gives its files.
+# image with every read traced and chosen blocks scratched, and lib.sh's mount_image (fuseiso)
+# gives its files. Sourced after lib.sh.
 # shellcheck shell=bash
 
 # drive_insert IMAGE DIR [FIRST+COUNT ...]: IMAGE in the drive, its files in DIR/disc, its reads
 # appended to DIR/trace as "FIRST COUNT" lines of 2,048-byte blocks; reads of the blocks named
-# fail with EIO. Returns 1 where it cannot, DRIVE_WHY saying why. drive_eject DIR undoes it on
+# fail with EIO. Returns 1 where the drive cannot be made, DRIVE_WHY saying why; a disc in it
+# that fuseiso cannot read fails the test, as mount_image does. drive_eject DIR undoes it on
 # every way out: call it from the caller's EXIT trap.
 # shellcheck disable=SC2034 # DRIVE_WHY is the caller's to tell
 drive_insert() {
@@ -27,15 +29,12 @@ drive_insert() {
     sleep 0.1
     tries=$((tries - 1))
   done
-  DRIVE_WHY="fuseiso could not read the disc in the traced drive"
-  fuseiso "$dir/drive/${image##*/}" "$dir/disc" 2>>"$dir/drive.log" && [ -f "$dir/disc/start.exe" ]
+  mount_image "$dir/drive/${image##*/}" "$dir/disc"
 }
 
 drive_eject() {
   local dir=$1 pid tries=50
-  if mountpoint -q "$dir/disc" 2>/dev/null; then
-    fusermount -u "$dir/disc" 2>/dev/null || fusermount -uz "$dir/disc"
-  fi
+  unmount_image "$dir/disc"
   if [ -f "$dir/drive.pid" ]; then
     pid=$(cat "$dir/drive.pid")
     # The drive unmounts itself when told to end.
@@ -47,9 +46,7 @@ drive_eject() {
     kill -KILL "$pid" 2>/dev/null || true
     rm -f "$dir/drive.pid"
   fi
-  if mountpoint -q "$dir/drive" 2>/dev/null; then
-    fusermount -u "$dir/drive" 2>/dev/null || fusermount -uz "$dir/drive"
-  fi
+  unmount_image "$dir/drive"
 }
 
 # file_blocks IMAGE PATH: "FIRST COUNT", the blocks a file of the image lies in.

@@ -2,13 +2,10 @@
 # The demo disc folders as the Windows build lays them out: each holds exactly its files, the
 # Res folder the facts' RES_FILES, and the identification bytes with no line end.
 # Usage: disc_folders.sh WINDOWS_BUILD_DIR
-set -euo pipefail
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/script.sh"
 build=${1:?usage: disc_folders.sh WINDOWS_BUILD_DIR}
 discs=$build/disc
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # The facts that tree was built with.
 [ -f "$build/generated/facts/menu_facts.sh" ] || fail "no facts in $build: build the Windows tree first"

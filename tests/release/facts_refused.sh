@@ -4,12 +4,8 @@
 # Usage: facts_refused.sh SOURCES SCRATCH
 # Each row of the table changes one fact of SOURCES' launcher/menu.facts and reads the result as
 # every configure does (cmake/facts_read.cmake); the first row goes through a whole configure.
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/script.sh"
 
 [ $# -eq 2 ] || fail "usage: facts_refused.sh SOURCES SCRATCH"
 sources=$(cd "$1" && pwd) scratch=$2

@@ -5,12 +5,8 @@
 # Copies the sources that WINDOWS_BUILD was configured from (without their build trees) into
 # SCRATCH, every file dated years back, builds the disc images there with the same toolchain
 # and compares the artefacts byte for byte with WINDOWS_BUILD's.
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/script.sh"
 
 [ $# -eq 2 ] || fail "usage: reproducible.sh WINDOWS_BUILD SCRATCH"
 main=$1 scratch=$2

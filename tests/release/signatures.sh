@@ -5,12 +5,8 @@
 # Verifies against the TEST root when the build signed with the TEST certificate (the build
 # leaves a copy of that root in signing/), against ROOT when given (a test's own certificate),
 # else against the system's trusted roots, as a publisher's certificate would be.
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/script.sh"
 
 [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: signatures.sh WINDOWS_BUILD SCRATCH [ROOT.pem]"
 build=$1 scratch=$2 root=${3:-$1/signing/test-root.pem}

@@ -5,12 +5,8 @@
 # Configures the Windows build of SOURCES in SCRATCH once for each certificate in the table,
 # then runs the signing step itself on PROGRAM (a program as linked) with the right password and
 # with a wrong one, as a build would after the password file changed since its configure.
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/script.sh"
 
 [ $# -eq 3 ] || fail "usage: signing_refused.sh SOURCES SCRATCH PROGRAM"
 sources=$(cd "$1" && pwd) scratch=$2 program=$3

@@ -8,12 +8,8 @@
 # without Wine: no shipped file holds a byte of an old name (strings, 8-bit and UTF-16), and the
 # release checks pass on the tree. Under Wine: the renamed menu finds its disc, relocates, sees the
 # game the renamed installer installs, starts it, and sees it uninstalled.
-set -euo pipefail
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/release/script.sh
+source "$(dirname "$0")/../release/script.sh"
 
 [ $# -eq 2 ] || fail "usage: renamed_disc.sh SOURCES SCRATCH"
 sources=$(cd "$1" && pwd) scratch=$2
@@ -71,10 +67,9 @@ for n in 1 2; do
     --id "$DISC_ID_PREFIX$n" "$tree/disc$n.iso" "$DISC_FOLDER_PATH/$DISC_ID_FILE" >/dev/null ||
     fail "disc$n.iso: check-iso refuses it"
 done
-dlls=kernel32.dll,user32.dll,gdi32.dll,advapi32.dll,shell32.dll,msvcrt.dll
 for program in start.exe recentfix.exe "$DISC_FOLDER_PATH/$GAME_EXE"; do
   "$sources/tests/release/check-pe" --machine i386 --floor "$WINDOWS_FLOOR" --max-bytes 24576 \
-    --signature-bytes 4096 --allow "$dlls" "$tree/disc/disc1/$program" >/dev/null ||
+    --signature-bytes 4096 "$tree/disc/disc1/$program" >/dev/null ||
     fail "$program: check-pe refuses it"
 done
 "$sources/tests/release/signatures.sh" "$tree" "$scratch/signatures" "$scratch/certificate/root.pem" |
