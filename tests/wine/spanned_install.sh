@@ -148,6 +148,21 @@ status=$(setup_status)
 expect_nothing "disc 3 missing"
 echo "ok: with disc 3 in no drive, setup /S exits $status and leaves nothing"
 
+# 3b. A file on disc 3 of its listed length but other bytes, silent: its CRC-32 gives it away,
+# and nothing is left.
+nothing_installed
+cp -r "$discs/disc3" "$work/altered3"
+altered="$work/altered3/$DISC_FOLDER_PATH/zz last.txt"
+printf 'T' | dd of="$altered" bs=1 seek=0 conv=notrunc status=none
+cmp -s "$altered" "$discs/disc3/$DISC_FOLDER_PATH/zz last.txt" && fail "zz last.txt was not altered"
+map_drive g "$work/altered3" cdrom
+setup "/S /D=$folder_win"
+status=$(setup_status)
+[ "$status" = 2 ] || fail "an altered file: setup /S exited $status, not 2"
+expect_nothing "an altered file"
+unmap_drive g
+echo "ok: a file of the right length but other bytes on disc 3: setup /S exits 2 and leaves nothing"
+
 # 4. One drive: the installer asks for disc 2, then disc 3; each is put in and Retry clicked.
 nothing_installed
 unmap_drive f
