@@ -25,6 +25,11 @@ foreach(name IN LISTS FACT_NAMES)
   string(REPLACE "$" "$$" nsis_value "${value}")
   string(REPLACE "\\n" "$\\n" nsis_value "${nsis_value}")
   string(APPEND nsh "!define FACT_${name} \"${nsis_value}\"\n")
+  # What only the build reads (the game's tree, the discs' room, the installer's folder limit)
+  # stays out of the programs' header: a publisher's game changed rebuilds no program.
+  if(name MATCHES "^(GAME_FOLDER|DISC_CAPACITY_MB|INSTALL_MAX_FOLDER)$")
+    continue()
+  endif()
   if(DEFINED FACT_${name}_UTF16)
     # What the player reads: UTF-16 code units, an array's initializer that means the same to
     # every compiler whatever its character set, ended by a zero.

@@ -5,11 +5,12 @@
 # Builds the Windows tree of SOURCES for the architecture (32-bit for wow64 and win32, 64-bit for
 # x64) in SCRATCH from a copy of the facts in which every name is renamed (tests/release/find-names
 # rename: each letter and digit of every value that is not numbers alone), signed with a
-# certificate of the new publisher's. Then, without Wine: no shipped file holds an old name (every
+# certificate of the new publisher's, then lays its discs out again with a small generated game
+# whose names are the new product's. Then, without Wine: no shipped file holds an old name (every
 # name the committed facts hold, 8-bit, UTF-16 and the images' Joliet names), and the release
 # checks pass on the tree. Where the machine cannot run the architecture, the test ends there,
 # skipped with the reason. Under Wine: the renamed menu finds its disc and relocates; the renamed
-# installer installs silently, and nothing it wrote (the registry's new keys and values, the
+# installer installs the generated game silently, byte for byte, and nothing it wrote (the registry's new keys and values, the
 # record, the files and folders, the shortcut) holds an old name; the menu starts the game; the
 # uninstaller leaves none of the new names behind, and the menu greys Start again.
 # shellcheck source=tests/release/script.sh
@@ -57,9 +58,39 @@ KELVARO_SIGN_PKCS12="$scratch/certificate/signing.p12" \
 # The discs, their images and the helpers the Wine half reads the menu's window and box with.
 cmake --build "$tree" --target disc_images window_info message_box -j2 >"$scratch/build.log" 2>&1 ||
   fail "build failed: see $scratch/build.log"
-echo "ok: the renamed $machine tree built in ${SECONDS} s"
 # shellcheck source=/dev/null
 source "$tree/generated/facts/menu_facts.sh"
+# The publisher's own game in place of the demo's: a small generated tree whose names are the
+# new product's, with the renamed demo's program and data at its top, so that the menu starts
+# it. The discs are laid out again with it; no program is built again.
+stem=$(tr -cd 'A-Za-z' <<<"${PRODUCT_NAME%% *}")
+game="$scratch/game"
+python3 - "$game" "$stem" <<'EOF'
+import os, sys
+game, stem = sys.argv[1], sys.argv[2]
+for level in range(3):
+    folder = os.path.join(game, "%s levels" % stem, "%s %s" % (stem.lower(), "abc"[level]))
+    os.makedirs(folder)
+    for n in range(5):
+        with open(os.path.join(folder, "%s %s.map" % (stem, "vwxyz"[n])), "wb") as out:
+            out.write(("%s %s\r\n" % (stem, "abc"[level])).encode() * (n * 40))
+os.makedirs(os.path.join(game, "%s saves" % stem))
+EOF
+cp "$tree/disc/signed/$GAME_EXE" "$tree/disc/game/$GAME_DATA" "$game/"
+sed -i "s|^GAME_FOLDER=.*|GAME_FOLDER='game'|" "$facts"
+grep -qxF "GAME_FOLDER='game'" "$facts" || fail "no GAME_FOLDER in the renamed facts"
+# The facts changed, so the build configures again: with the new publisher's certificate too.
+KELVARO_SIGN_PKCS12="$scratch/certificate/signing.p12" \
+  KELVARO_SIGN_PASSWORD_FILE="$scratch/certificate/password.txt" \
+  cmake --build "$tree" --target disc_images window_info message_box -j2 >>"$scratch/build.log" 2>&1 ||
+  fail "build with the generated game failed: see $scratch/build.log"
+# shellcheck source=/dev/null
+source "$tree/generated/facts/menu_facts.sh"
+grep -qF "F	$stem levels\\${stem,,} c\\$stem z.map	" \
+  "$tree/disc/disc1/$DISC_FOLDER_PATH/$DISC_LIST_FILE" ||
+  fail "disc 1's list does not hold the generated game"
+echo "ok: the renamed $machine tree built in ${SECONDS} s, with a generated game of" \
+  "$(find "$game" -type f | wc -l) files"
 
 # No shipped file holds an old name: the disc folders, the images (their Joliet names are
 # UTF-16 big-endian) and the uninstaller that setup.exe carries packed.
@@ -173,6 +204,8 @@ status=0
 [ "$status" = 0 ] || fail "the renamed setup.exe /S exited $status"
 [ -f "$INSTALL_DEFAULT_DIR/$GAME_EXE" ] && [ "$(recorded_folder)" = "$INSTALL_DEFAULT_WIN\\" ] ||
   fail "the renamed game is not installed and recorded in $INSTALL_DEFAULT_WIN"
+diff -r --exclude=uninstall.exe --exclude="$DISC_LIST_FILE" "$game" "$INSTALL_DEFAULT_DIR" \
+  >"$work/diff" || fail "the generated game is not installed as it is: $(head -5 "$work/diff")"
 [ -f "$SHORTCUT_FILE" ] || fail "no renamed shortcut $SHORTCUT_FILE"
 while IFS='|' read -r value want; do
   got=$(reg_line "$REGISTRATION" "$value")
