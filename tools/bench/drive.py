@@ -32,6 +32,10 @@ The drive is charged once for the spin-up, which is the same for every layout. T
 trace is what the same reads would cost had the disc laid out every block they take in the order
 they are first taken, in one forward sweep from the lowest of them: the layout this drive reads
 fastest.
+
+A whole install reads each disc it needs in turn, each from rest: one disc change between two is
+the next disc's spin-up and first access (DISC_CHANGE). Its floor reads every block of the game
+once, in one forward sweep per disc, with the same disc changes (install()).
 """
 
 import collections
@@ -66,8 +70,16 @@ def speed(block):
 
 def transfer(first, count):
     """Seconds to read count blocks from first on, each at the speed where it lies."""
-    # The speed changes by well under a part in a thousand across any one read of ours.
-    return count / speed(first + count / 2.0) if count > 0 else 0.0
+    if count <= 0:
+        return 0.0
+    # A block passes in 1 / speed, and the speed grows with the radius, whose square grows with
+    # the blocks before it: summed over a read, that is the radii's difference times a constant.
+    # A sweep over a whole disc speeds up from 20x to 48x along it, so no one speed stands for
+    # it. Blocks past the spiral's end (a read-ahead off its edge) pass at the outer speed.
+    start, end = min(max(first, 0), DISC_BLOCKS), min(max(first + count, 0), DISC_BLOCKS)
+    per_mm = 2.0 * DISC_BLOCKS * OUTER_RADIUS / (
+        ONE_X * MAX_SPEED * (OUTER_RADIUS ** 2 - INNER_RADIUS ** 2))
+    return per_mm * (radius(end) - radius(start)) + (count - (end - start)) / speed(DISC_BLOCKS)
 
 
 def seek(from_block, to_block):
@@ -159,3 +171,47 @@ def after_spin_up(figures):
     seconds = figures["seconds"] - SPIN_UP
     floor = figures["floor"] - SPIN_UP
     return seconds, floor, (seconds / floor if floor else 1.0)
+
+
+# A disc change: the next disc spins up from rest and the head finds its first block, the
+# figures a fresh Drive charges as it serves its first read.
+DISC_CHANGE = SPIN_UP + AVERAGE_ACCESS
+
+
+def sweep(first, count):
+    """Seconds for one forward sweep over COUNT blocks from FIRST on a disc just spun up: the
+    spin-up, the access, the blocks, and the read-ahead after them, as a Drive charges them."""
+    drive = Drive()
+    drive.serve(range(first, first + count))
+    return drive.seconds
+
+
+def install(discs):
+    """What the drive costs for a whole install, and its floor: {discs, changes, blocks,
+    game_blocks, seeks, buffered, seconds, floor}, seconds and floor past the first disc's
+    spin-up.
+
+    DISCS: each disc the install reads, in the order they go in, as (trace, game): the reads
+    served from it, and the runs [(first, count)...] that the game's files take there. Each
+    disc after the first costs a disc change (DISC_CHANGE). The floor reads every block of the
+    game once: on each disc, the game's blocks laid out in one run from the lowest of them and
+    read in one forward sweep; the same changes between the discs.
+    """
+    figures = {"discs": len(discs), "changes": max(len(discs) - 1, 0), "blocks": 0,
+               "game_blocks": 0, "seeks": 0, "buffered": 0, "seconds": 0.0, "floor": 0.0}
+    for trace, game in discs:
+        # Each disc from rest: the first one's spin-up is taken off below, the others' and
+        # their first accesses are the changes.
+        charged = charge(trace)
+        for key in ("blocks", "seeks", "buffered", "seconds"):
+            figures[key] += charged[key]
+        blocks = set()
+        for first, count in game:
+            blocks.update(range(first, first + count))
+        figures["game_blocks"] += len(blocks)
+        # A disc of empty files alone is still found: spun up and its first block read.
+        figures["floor"] += sweep(min(blocks), len(blocks)) if blocks else DISC_CHANGE
+    if discs:
+        figures["seconds"] -= SPIN_UP
+        figures["floor"] -= SPIN_UP
+    return figures

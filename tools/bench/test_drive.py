@@ -89,6 +89,58 @@ class DriveTest(unittest.TestCase):
         self.assertEqual(drive.READ_AHEAD, drive.BUFFER)
         self.assertEqual(drive.BUFFER * drive.BLOCK, 128 * 1024)
 
+    def test_a_read_costs_the_sum_of_its_pieces_however_long(self):
+        # From 20x at the inner edge to 48x at the outer one: a sweep over the whole disc at one
+        # speed, its middle's, would be off by several per cent. Past the end, the outer speed.
+        for first, count in ((0, drive.DISC_BLOCKS), (100000, 150000),
+                             (drive.DISC_BLOCKS - 500, 1000)):
+            with self.subTest(first=first, count=count):
+                pieces = sum(T(b, 100) for b in range(first, first + count, 100))
+                self.assertAlmostEqual(T(first, count), pieces, places=9)
+        self.assertAlmostEqual(T(drive.DISC_BLOCKS + 5, 75 * 48), 1.0, places=9)
+
+
+class InstallTest(unittest.TestCase):
+    """A whole install over discs against one sweep of the game per disc and the changes."""
+
+    def test_the_floor_is_one_sweep_a_disc_and_a_change_between(self):
+        disc1 = ([(200, 30), (230, 64), (294, 6)], [(200, 100)])
+        disc2 = ([(16, 1), (40, 64), (104, 36)], [(40, 100)])
+        one = drive.install([disc1])
+        self.assertEqual((one["discs"], one["changes"], one["blocks"], one["game_blocks"]),
+                         (1, 0, 100, 100))
+        self.assertAlmostEqual(one["floor"], drive.AVERAGE_ACCESS + T(200, 100) + T(300, RA),
+                               places=9)
+        # Read as laid out, in one sweep: the floor, even though its reads were split.
+        self.assertAlmostEqual(one["seconds"], one["floor"], places=9)
+        two = drive.install([disc1, disc2])
+        self.assertEqual((two["discs"], two["changes"], two["game_blocks"]), (2, 1, 200))
+        self.assertEqual(drive.DISC_CHANGE, drive.SPIN_UP + drive.AVERAGE_ACCESS)
+        self.assertAlmostEqual(two["floor"], one["floor"] + drive.DISC_CHANGE + T(40, 100) +
+                               T(140, RA), places=9)
+        # The identification file read first on disc 2, 24 blocks before the game: its
+        # read-ahead holds the game's first 41 blocks, the rest follows where the head stopped.
+        self.assertAlmostEqual(two["seconds"] - one["seconds"],
+                               drive.DISC_CHANGE + T(16, 1) + T(17, RA) + T(81, 23) + T(104, RA),
+                               places=9)
+
+    def test_a_game_read_out_of_its_order_costs_seeks_its_floor_does_not(self):
+        # Two files far apart, read the second first: the floor is the same blocks in one run.
+        far = 200000
+        game = [(1000, 50), (far, 50)]
+        in_order = drive.install([([(1000, 50), (far, 50)], game)])
+        turned = drive.install([([(far, 50), (1000, 50)], game)])
+        self.assertAlmostEqual(turned["floor"], in_order["floor"], places=9)
+        self.assertAlmostEqual(turned["floor"], drive.AVERAGE_ACCESS + T(1000, 100) +
+                               T(1100, RA), places=9)
+        self.assertEqual((in_order["seeks"], turned["seeks"]), (1, 1))
+        self.assertGreater(in_order["seconds"], in_order["floor"] + 0.1)
+        self.assertGreater(turned["seconds"], in_order["seconds"])
+        # A disc whose share is empty files alone is still found: its change and nothing more.
+        empty = drive.install([([(1000, 50)], [(1000, 50)]), ([(16, 1)], [])])
+        self.assertAlmostEqual(empty["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
+                               T(1050, RA) + drive.DISC_CHANGE, places=9)
+
 
 if __name__ == "__main__":
     unittest.main()
