@@ -160,7 +160,9 @@ def charge(trace):
     drive, order = _serve(reads)
     floor = SPIN_UP
     if order:
-        place = {block: min(order) + i for i, block in enumerate(order)}
+        # The lowest block once: a whole disc's trace holds hundreds of thousands.
+        lowest = min(order)
+        place = {block: lowest + i for i, block in enumerate(order)}
         floor = _serve([[place[b] for b in blocks] for blocks in reads])[0].seconds
     return {"blocks": len(order), "seeks": drive.seeks, "buffered": drive.buffered,
             "seconds": drive.seconds, "floor": floor}
@@ -178,39 +180,32 @@ def after_spin_up(figures):
 DISC_CHANGE = SPIN_UP + AVERAGE_ACCESS
 
 
-def sweep(first, count):
-    """Seconds for one forward sweep over COUNT blocks from FIRST on a disc just spun up: the
-    spin-up, the access, the blocks, and the read-ahead after them, as a Drive charges them."""
-    drive = Drive()
-    drive.serve(range(first, first + count))
-    return drive.seconds
-
-
 def install(discs):
     """What the drive costs for a whole install, and its floor: {discs, changes, blocks,
-    game_blocks, seeks, buffered, seconds, floor}, seconds and floor past the first disc's
-    spin-up.
+    game_blocks, unread, seeks, buffered, seconds, floor}, seconds and floor past the first
+    disc's spin-up.
 
     DISCS: each disc the install reads, in the order they go in, as (trace, game): the reads
     served from it, and the runs [(first, count)...] that the game's files take there. Each
-    disc after the first costs a disc change (DISC_CHANGE). The floor reads every block of the
-    game once: on each disc, the game's blocks laid out in one run from the lowest of them and
-    read in one forward sweep; the same changes between the discs.
+    disc is charged from rest, so each after the first costs a disc change (DISC_CHANGE). The
+    floor is each disc's own (charge()): the same reads with every block they take laid out in
+    one forward sweep in the order first read, which reads every block of the game there once,
+    with the same changes between the discs. unread counts the game's blocks no read took.
     """
     figures = {"discs": len(discs), "changes": max(len(discs) - 1, 0), "blocks": 0,
-               "game_blocks": 0, "seeks": 0, "buffered": 0, "seconds": 0.0, "floor": 0.0}
+               "game_blocks": 0, "unread": 0, "seeks": 0, "buffered": 0, "seconds": 0.0,
+               "floor": 0.0}
     for trace, game in discs:
-        # Each disc from rest: the first one's spin-up is taken off below, the others' and
-        # their first accesses are the changes.
         charged = charge(trace)
-        for key in ("blocks", "seeks", "buffered", "seconds"):
+        for key in ("blocks", "seeks", "buffered", "seconds", "floor"):
             figures[key] += charged[key]
-        blocks = set()
+        wanted = set()
         for first, count in game:
-            blocks.update(range(first, first + count))
-        figures["game_blocks"] += len(blocks)
-        # A disc of empty files alone is still found: spun up and its first block read.
-        figures["floor"] += sweep(min(blocks), len(blocks)) if blocks else DISC_CHANGE
+            wanted.update(range(first, first + count))
+        for first, count in trace:
+            wanted.difference_update(range(first, first + count))
+        figures["game_blocks"] += sum(count for _, count in game)
+        figures["unread"] += len(wanted)
     if discs:
         figures["seconds"] -= SPIN_UP
         figures["floor"] -= SPIN_UP

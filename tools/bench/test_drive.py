@@ -101,45 +101,50 @@ class DriveTest(unittest.TestCase):
 
 
 class InstallTest(unittest.TestCase):
-    """A whole install over discs against one sweep of the game per disc and the changes."""
+    """A whole install over discs against one sweep of its reads per disc and the changes."""
 
-    def test_the_floor_is_one_sweep_a_disc_and_a_change_between(self):
+    def test_each_disc_from_rest_with_its_own_sweep_for_floor(self):
         disc1 = ([(200, 30), (230, 64), (294, 6)], [(200, 100)])
-        disc2 = ([(16, 1), (40, 64), (104, 36)], [(40, 100)])
+        # The identification file first, 23 blocks before the game.
+        disc2 = ([(16, 1), (40, 100)], [(40, 100)])
         one = drive.install([disc1])
-        self.assertEqual((one["discs"], one["changes"], one["blocks"], one["game_blocks"]),
-                         (1, 0, 100, 100))
-        self.assertAlmostEqual(one["floor"], drive.AVERAGE_ACCESS + T(200, 100) + T(300, RA),
-                               places=9)
-        # Read as laid out, in one sweep: the floor, even though its reads were split.
+        self.assertEqual((one["discs"], one["changes"], one["blocks"], one["game_blocks"],
+                          one["unread"]), (1, 0, 100, 100, 0))
+        # Read as laid out, in one sweep: its floor, reads split as they were.
+        self.assertAlmostEqual(one["seconds"], drive.AVERAGE_ACCESS + T(200, 30) + T(230, RA) +
+                               T(294, 6) + T(300, RA), places=9)
         self.assertAlmostEqual(one["seconds"], one["floor"], places=9)
         two = drive.install([disc1, disc2])
-        self.assertEqual((two["discs"], two["changes"], two["game_blocks"]), (2, 1, 200))
+        self.assertEqual((two["discs"], two["changes"], two["blocks"], two["game_blocks"]),
+                         (2, 1, 201, 200))
         self.assertEqual(drive.DISC_CHANGE, drive.SPIN_UP + drive.AVERAGE_ACCESS)
-        self.assertAlmostEqual(two["floor"], one["floor"] + drive.DISC_CHANGE + T(40, 100) +
-                               T(140, RA), places=9)
-        # The identification file read first on disc 2, 24 blocks before the game: its
-        # read-ahead holds the game's first 41 blocks, the rest follows where the head stopped.
-        self.assertAlmostEqual(two["seconds"] - one["seconds"],
-                               drive.DISC_CHANGE + T(16, 1) + T(17, RA) + T(81, 23) + T(104, RA),
-                               places=9)
+        # Disc 2 from rest; the identification file's read-ahead holds the game's first 41
+        # blocks, the rest read on from there; in the floor the game follows it at once.
+        self.assertAlmostEqual(two["seconds"] - one["seconds"], drive.DISC_CHANGE + T(16, 1) +
+                               T(17, RA) + T(81, 59) + T(140, RA), places=9)
+        self.assertAlmostEqual(two["floor"] - one["floor"], drive.DISC_CHANGE + T(16, 1) +
+                               T(17, RA) + T(81, 36) + T(117, RA), places=9)
 
     def test_a_game_read_out_of_its_order_costs_seeks_its_floor_does_not(self):
-        # Two files far apart, read the second first: the floor is the same blocks in one run.
         far = 200000
         game = [(1000, 50), (far, 50)]
         in_order = drive.install([([(1000, 50), (far, 50)], game)])
         turned = drive.install([([(far, 50), (1000, 50)], game)])
         self.assertAlmostEqual(turned["floor"], in_order["floor"], places=9)
-        self.assertAlmostEqual(turned["floor"], drive.AVERAGE_ACCESS + T(1000, 100) +
-                               T(1100, RA), places=9)
+        self.assertAlmostEqual(in_order["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
+                               T(1050, RA), places=9)
         self.assertEqual((in_order["seeks"], turned["seeks"]), (1, 1))
         self.assertGreater(in_order["seconds"], in_order["floor"] + 0.1)
         self.assertGreater(turned["seconds"], in_order["seconds"])
-        # A disc whose share is empty files alone is still found: its change and nothing more.
-        empty = drive.install([([(1000, 50)], [(1000, 50)]), ([(16, 1)], [])])
-        self.assertAlmostEqual(empty["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
-                               T(1050, RA) + drive.DISC_CHANGE, places=9)
+
+    def test_what_the_reads_leave_out(self):
+        # A file of the game never read, and a disc whose share is empty files alone, which is
+        # still found: its change and its identification file.
+        figures = drive.install([([(1000, 50)], [(1000, 50), (1060, 5)]), ([(16, 1)], [])])
+        self.assertEqual((figures["game_blocks"], figures["unread"], figures["changes"]),
+                         (55, 5, 1))
+        self.assertAlmostEqual(figures["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
+                               T(1050, RA) + drive.DISC_CHANGE + T(16, 1) + T(17, RA), places=9)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,213 @@
+"""The whole install from the discs: its reads on the modelled drive against their floor.
+
+Part of tools/bench/bench --disc (bench_disc.py runs it after the first runs). Two cases: the
+demo, the build's own images; and a full one, a publisher's game of a few large files and many
+small ones (generated here, the large ones sparse, the small ones seeded) on two 650 MB discs,
+laid out by the build's discs.py and imaged by the build's disc/images.cmake beside what the
+build's discs 1 and 2 carry. The installer (setup.exe, run from disc 1) copies each disc's share
+in the list's order, disc 1's first, each file from its start to its end in large sequential
+reads, after the list on disc 1 and each later disc's identification file, which it finds the
+disc by. Those reads are derived here from the list and each image's block map (xorriso's, as
+kelvaro.image reads it) and charged to drive.py's model, disc by disc with a disc change
+between, against their floor: the same reads, every block of the game among them once, in one
+forward sweep a disc (drive.install).
+"""
+
+import os
+import random
+import shutil
+import subprocess
+
+import drive
+from kelvaro import discs, facts, image as disc_image
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+IMAGES_SCRIPT = os.path.join(REPO, "disc", "images.cmake")
+PY = os.path.join(REPO, "tests", "harness", "py")
+# The installer's reads: 1 MiB each, sequential within a file.
+READ_BLOCKS = 512
+CAPACITY_MB = 650
+# The full game: large packs (MiB, sparse) and small files (seeded, 1 to 48 KiB) in folders
+# before and after them in the list's order, so that both discs hold some of each.
+PACKS = {"data/movies.pak": 300, "data/music.pak": 250, "data/voices.pak": 190,
+         "data/world.pak": 300}
+SMALL_FOLDERS = {"art": 1500, "sound": 1500}
+SMALL_BYTES = (1024, 48 * 1024)
+
+
+def installer_reads(records, blocks, list_path, id_path, read_blocks=READ_BLOCKS):
+    """Each disc the installer reads, in order, as (disc, trace, game): its reads as it issues
+    them and the runs its share of the game takes there.
+
+    RECORDS: the list's records (discs.read_list); BLOCKS: {disc: {path: (first, count)}}, each
+    image's block map; LIST_PATH and ID_PATH: the list and the identification file on a disc,
+    with forward slashes. Disc 1 begins with the list; each later disc the installer needs (it
+    holds a part of a file) with its identification file. Parts of no bytes take no blocks."""
+    shares = {}
+    for _, size, _, parts in records:
+        if size is None:
+            continue
+        for disc, path, _, piece in parts:
+            share = shares.setdefault(disc, [])
+            if piece:
+                share.append(blocks[disc][path.replace("\\", "/")])
+    shares.setdefault(1, [])
+    found = []
+    for disc in sorted(shares):
+        first_file = blocks[disc][list_path if disc == 1 else id_path]
+        trace = []
+        for first, count in [first_file] + shares[disc]:
+            trace += [(b, min(read_blocks, first + count - b))
+                      for b in range(first, first + count, read_blocks)]
+        found.append((disc, trace, shares[disc]))
+    return found
+
+
+def shell_facts(build):
+    return facts.read(os.path.join(build, "generated", "facts", "menu_facts.sh"))
+
+
+def case(images, list_file, build_facts):
+    """One install's figures: the list on disc 1 and each disc's image in IMAGES[n]."""
+    folder = build_facts["DISC_FOLDER"].replace("\\", "/")
+    records, count = discs.read_list(list_file)
+    blocks = {n: disc_image.file_blocks(images[n]) for n in range(1, count + 1)}
+    reads = installer_reads(records, blocks, "%s/%s" % (folder, build_facts["DISC_LIST_FILE"]),
+                            "%s/%s" % (folder, build_facts["DISC_ID_FILE"]))
+    charged = drive.install([(trace, game) for _, trace, game in reads])
+    files = sum(1 for _, size, _, _ in records if size is not None)
+    return dict(charged, ratio=charged["seconds"] / charged["floor"] if charged["floor"] else 1.0,
+                files=files, bytes=sum(size for _, size, _, _ in records if size),
+                images=[os.path.getsize(images[n]) for n in range(1, count + 1)],
+                reads=sum(len(trace) for _, trace, _ in reads),
+                source="derived: the list's order and the images' block maps, %d KiB reads" %
+                       (READ_BLOCKS * drive.BLOCK // 1024))
+
+
+def make_game(folder, seed=650):
+    """The full case's game: the packs sparse, the small files seeded, and its executable."""
+    shutil.rmtree(folder, ignore_errors=True)
+    rng = random.Random(seed)
+    for path, mib in PACKS.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+        with open(os.path.join(folder, path), "wb") as f:
+            f.truncate(mib * discs.MIB + rng.randrange(discs.SECTOR))
+    for top, count in SMALL_FOLDERS.items():
+        for n in range(count):
+            path = os.path.join(folder, top, "set %02d" % (n // 100), "item %04d.bin" % n)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(rng.randbytes(rng.randrange(*SMALL_BYTES)))
+    with open(os.path.join(folder, facts.GAME_EXE), "wb") as f:
+        f.write(rng.randbytes(2 * discs.MIB))
+
+
+def carried(build, build_facts, to):
+    """The build's discs 1 and 2 as they are before the game is laid out on them: their folders
+    less every part the build's list names, and the list."""
+    shutil.rmtree(to, ignore_errors=True)
+    os.makedirs(to)
+    source = os.path.join(build, "disc")
+    folder = build_facts["DISC_FOLDER"].replace("\\", "/")
+    list_file = os.path.join(source, "disc1", folder, build_facts["DISC_LIST_FILE"])
+    records, _ = discs.read_list(list_file)
+    for n in (1, 2):
+        shutil.copytree(os.path.join(source, "disc%d" % n), os.path.join(to, "disc%d" % n))
+    os.remove(os.path.join(to, "disc1", folder, build_facts["DISC_LIST_FILE"]))
+    for _, size, _, parts in records:
+        for disc, path, _, _ in parts or []:
+            os.remove(os.path.join(to, "disc%d" % disc, *path.split("\\")))
+    for install, size, _, _ in records:
+        if size is None:
+            shutil.rmtree(os.path.join(to, "disc1", folder, *install.split("\\")),
+                          ignore_errors=True)
+
+
+def full_discs(build, build_facts, work, log):
+    """The full case laid out and imaged by the build's own tools: {disc: image}, the list."""
+    game, laid = os.path.join(work, "game"), os.path.join(work, "discs")
+    log("generating the full case's game in " + game)
+    make_game(game)
+    carried(build, build_facts, laid)
+    log("laying it out over %d MB discs" % CAPACITY_MB)
+    subprocess.run([PY, "-m", "kelvaro.discs", "lay", "--game", game, "--discs", laid,
+                    "--capacity-mb", str(CAPACITY_MB), "--disc-folder",
+                    build_facts["DISC_FOLDER"], "--id-file", build_facts["DISC_ID_FILE"],
+                    "--id-prefix", build_facts["DISC_ID_PREFIX"], "--list-file",
+                    build_facts["DISC_LIST_FILE"]], check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(game)
+    with open(os.path.join(laid, "discs.count")) as f:
+        count = int(f.read())
+    if count != 2:
+        raise RuntimeError("the full case took %d discs, not two" % count)
+    log("writing its images")
+    subprocess.run(["cmake", "-DXORRISO=xorriso", "-DIMAGES=" + work, "-DDISCS=" + laid,
+                    "-DEPOCH_FILE=" + os.path.join(build, "disc", "source_date_epoch"),
+                    "-DFIRST=" + build_facts["DISC1_FIRST_READS"].replace("|", ";"),
+                    "-DLABEL=" + build_facts["IMAGE_LABEL"],
+                    "-DPUBLISHER=" + build_facts["PUBLISHER"],
+                    "-DTITLE=" + build_facts["IMAGE_TITLE"],
+                    "-DCAPACITY_MB=%d" % CAPACITY_MB, "-P", IMAGES_SCRIPT], check=True,
+                   stdout=subprocess.DEVNULL)
+    folder = build_facts["DISC_FOLDER"].replace("\\", "/")
+    list_file = os.path.join(laid, "disc1", folder, build_facts["DISC_LIST_FILE"])
+    return {n: os.path.join(work, "disc%d.iso" % n) for n in range(1, count + 1)}, list_file
+
+
+def modelled(build, out, log):
+    """Both cases on the modelled drive: [{case, figures}]."""
+    build_facts = shell_facts(build)
+    folder = build_facts["DISC_FOLDER"].replace("\\", "/")
+    with open(os.path.join(build, "disc", "discs.count")) as f:
+        count = int(f.read())
+    demo = {n: os.path.join(build, "disc%d.iso" % n) for n in range(1, count + 1)}
+    rows = [{"case": "demo", "figures": case(
+        demo, os.path.join(build, "disc", "disc1", folder, build_facts["DISC_LIST_FILE"]),
+        build_facts)}]
+    work = os.path.join(out, "install-full")
+    try:
+        images, list_file = full_discs(build, build_facts, work, log)
+        rows.append({"case": "full, 2 x %d MB" % CAPACITY_MB,
+                     "figures": case(images, list_file, build_facts)})
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return rows
+
+
+def method():
+    """How the whole install's figures are made, for the raw figures and the report."""
+    return {"disc_change": drive.DISC_CHANGE, "spin_up": drive.SPIN_UP,
+            "access": drive.AVERAGE_ACCESS, "read_blocks": READ_BLOCKS,
+            "capacity_mb": CAPACITY_MB, "packs_mib": PACKS, "small_files": SMALL_FOLDERS,
+            "small_bytes": SMALL_BYTES}
+
+
+def report(install):
+    """The report's section on the whole install, from the raw figures."""
+    m = install["method"]
+    lines = ["", "## The whole install on the modelled drive", "",
+             "The installer's reads from each disc it needs, disc 1's first, charged to the "
+             "model disc by disc, against their floor: the same reads (the list or the "
+             "identification file, then every block of the game once) laid out in the order "
+             "first read, in one forward sweep per disc. A disc change costs "
+             "%.3f s in both: the next disc's spin-up (%.1f s from rest) and its first access "
+             "(%.0f ms average), the model's own figures; the player's hands are not counted. "
+             "Times past disc 1's spin-up. Target: at most 1.10." % (
+                 m["disc_change"], m["spin_up"], m["access"] * 1000), "",
+             "The full case: a generated game of %s MiB packs (sparse) and %s small files of "
+             "%d to %d KiB (seeded), laid out by discs.py over %d MB discs beside what the "
+             "build's discs 1 and 2 carry, and imaged by the build's disc/images.cmake." % (
+                 " + ".join(str(v) for v in m["packs_mib"].values()),
+                 " + ".join(str(v) for v in m["small_files"].values()),
+                 m["small_bytes"][0] // 1024, m["small_bytes"][1] // 1024, m["capacity_mb"]),
+             "",
+             "| Case | Files | Game bytes | Discs (changes) | Reads | Blocks read | Game blocks "
+             "(unread) | Seeks | Modelled (s) | Floor (s) | Ratio | Source |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for row in install["cases"]:
+        f = row["figures"]
+        lines.append("| %s | %d | %d | %d (%d) | %d | %d | %d (%d) | %d | %.3f | %.3f | %.3f "
+                     "| %s |" % (row["case"], f["files"], f["bytes"], f["discs"], f["changes"],
+                                 f["reads"], f["blocks"], f["game_blocks"], f["unread"],
+                                 f["seeks"], f["seconds"], f["floor"], f["ratio"], f["source"]))
+    return lines
