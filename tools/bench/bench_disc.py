@@ -227,14 +227,12 @@ def main(bench):
                                 "figures": figures(trace)})
             if made:
                 os.remove(image)
+        raw["install"] = bench_install.measure(run, build, out, run.log)
     finally:
         eject(run)
         run.wine.stop()
         run.display.stop()
     shutil.rmtree(full, ignore_errors=True)
-    run.log("the whole install on the modelled drive")
-    raw["install"] = {"method": bench_install.method(),
-                      "cases": bench_install.modelled(build, out, run.log)}
     path = os.path.join(out, "raw-disc-%s.json" % arch)
     with open(path, "w") as f:
         json.dump(raw, f, indent=1)

@@ -16,7 +16,10 @@ forward sweep a disc (drive.install).
 import os
 import random
 import shutil
+import statistics
 import subprocess
+import tempfile
+import time
 
 import drive
 from kelvaro import discs, facts, image as disc_image
@@ -33,6 +36,9 @@ PACKS = {"data/movies.pak": 300, "data/music.pak": 250, "data/voices.pak": 190,
          "data/world.pak": 300}
 SMALL_FOLDERS = {"art": 1500, "sound": 1500}
 SMALL_BYTES = (1024, 48 * 1024)
+# The installer's own cost: a game of small files alone, where a file's overhead shows.
+SMALL_GAME = {"art": 1500, "sound": 1500}
+WINE_ROUNDS = 3
 
 
 def installer_reads(records, blocks, list_path, id_path, read_blocks=READ_BLOCKS):
@@ -67,32 +73,42 @@ def shell_facts(build):
     return facts.read(os.path.join(build, "generated", "facts", "menu_facts.sh"))
 
 
-def case(images, list_file, build_facts):
-    """One install's figures: the list on disc 1 and each disc's image in IMAGES[n]."""
+def case(images, list_file, build_facts, traced=None):
+    """One install's figures: the list on disc 1 and each disc's image in IMAGES[n]; the reads
+    derived from them, or TRACED's ({disc: trace}, what the traced drives served the real
+    installer under Wine) charged against the game's blocks."""
     folder = build_facts["DISC_FOLDER"].replace("\\", "/")
     records, count = discs.read_list(list_file)
     blocks = {n: disc_image.file_blocks(images[n]) for n in range(1, count + 1)}
     reads = installer_reads(records, blocks, "%s/%s" % (folder, build_facts["DISC_LIST_FILE"]),
                             "%s/%s" % (folder, build_facts["DISC_ID_FILE"]))
+    source = "derived: the list's order and the images' block maps, %d KiB reads" % (
+        READ_BLOCKS * drive.BLOCK // 1024)
+    stray = 0
+    if traced is not None:
+        reads = [(disc, traced.get(disc, []), game) for disc, _, game in reads]
+        # Reads of a disc the install does not need (its search touching it) are no drive's.
+        stray = sum(len(trace) for disc, trace in traced.items()
+                    if disc not in [d for d, _, _ in reads])
+        source = "traced: the installer under Wine, each disc in a traced drive"
     charged = drive.install([(trace, game) for _, trace, game in reads])
     files = sum(1 for _, size, _, _ in records if size is not None)
     return dict(charged, ratio=charged["seconds"] / charged["floor"] if charged["floor"] else 1.0,
                 files=files, bytes=sum(size for _, size, _, _ in records if size),
                 images=[os.path.getsize(images[n]) for n in range(1, count + 1)],
-                reads=sum(len(trace) for _, trace, _ in reads),
-                source="derived: the list's order and the images' block maps, %d KiB reads" %
-                       (READ_BLOCKS * drive.BLOCK // 1024))
+                reads=sum(len(trace) for _, trace, _ in reads), stray_reads=stray,
+                source=source)
 
 
-def make_game(folder, seed=650):
-    """The full case's game: the packs sparse, the small files seeded, and its executable."""
+def make_game(folder, packs=PACKS, small=SMALL_FOLDERS, seed=650):
+    """A generated game: PACKS sparse, SMALL's files seeded, and its executable."""
     shutil.rmtree(folder, ignore_errors=True)
     rng = random.Random(seed)
-    for path, mib in PACKS.items():
+    for path, mib in packs.items():
         os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
         with open(os.path.join(folder, path), "wb") as f:
             f.truncate(mib * discs.MIB + rng.randrange(discs.SECTOR))
-    for top, count in SMALL_FOLDERS.items():
+    for top, count in small.items():
         for n in range(count):
             path = os.path.join(folder, top, "set %02d" % (n // 100), "item %04d.bin" % n)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -123,11 +139,12 @@ def carried(build, build_facts, to):
                           ignore_errors=True)
 
 
-def full_discs(build, build_facts, work, log):
-    """The full case laid out and imaged by the build's own tools: {disc: image}, the list."""
+def lay(build, build_facts, work, log, packs=PACKS, small=SMALL_FOLDERS):
+    """A generated game laid out over the discs by the build's discs.py, beside what the
+    build's discs carry: the folder of the disc folders, and the count of discs."""
     game, laid = os.path.join(work, "game"), os.path.join(work, "discs")
-    log("generating the full case's game in " + game)
-    make_game(game)
+    log("generating a game in " + game)
+    make_game(game, packs, small)
     carried(build, build_facts, laid)
     log("laying it out over %d MB discs" % CAPACITY_MB)
     subprocess.run([PY, "-m", "kelvaro.discs", "lay", "--game", game, "--discs", laid,
@@ -137,7 +154,12 @@ def full_discs(build, build_facts, work, log):
                     build_facts["DISC_LIST_FILE"]], check=True, stdout=subprocess.DEVNULL)
     shutil.rmtree(game)
     with open(os.path.join(laid, "discs.count")) as f:
-        count = int(f.read())
+        return laid, int(f.read())
+
+
+def full_discs(build, build_facts, work, log):
+    """The full case laid out and imaged by the build's own tools: {disc: image}, the list."""
+    laid, count = lay(build, build_facts, work, log)
     if count != 2:
         raise RuntimeError("the full case took %d discs, not two" % count)
     log("writing its images")
@@ -154,24 +176,151 @@ def full_discs(build, build_facts, work, log):
     return {n: os.path.join(work, "disc%d.iso" % n) for n in range(1, count + 1)}, list_file
 
 
-def modelled(build, out, log):
-    """Both cases on the modelled drive: [{case, figures}]."""
+def installer_copies_from_discs():
+    """Whether the build's installer copies the game from the discs by the list, rather than
+    carrying it inside: the Wine half of the bench needs the one that does."""
+    with open(os.path.join(REPO, "disc", "setup.nsi"), encoding="utf-8") as f:
+        return "DISC_LIST_FILE" in f.read()
+
+
+def timed(wine, args, timeout=1800):
+    """A Windows program run to its end under Wine: its exit code and wall seconds."""
+    began = time.monotonic()
+    done = subprocess.run(wine.command(*args), env=wine.env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+    return done.returncode, time.monotonic() - began
+
+
+def letter(disc):
+    """Disc 1 in E:, disc 2 in F:, and so on."""
+    return chr(ord("e") + disc - 1)
+
+
+def traced_install(run, images, log):
+    """The installer (E:\\setup.exe /S) under Wine with each of IMAGES in a traced drive of its
+    own: {disc: the install's reads}, the exit code and the wall seconds. The mounts' own reads
+    of the directories, before the installer starts, are left out."""
+    import bench_disc  # the traced drive's shell functions; it imports this module
+    wine = run.wine
+    wine.stop()
+    mounts = {n: run.mount if n == 1 else "%s-%d" % (run.mount, n) for n in images}
+    shutil.rmtree(wine.drive_c("bench-install"), ignore_errors=True)
+    try:
+        for n, image in sorted(images.items()):
+            bench_disc.drive_sh(run, "drive_insert", image, mounts[n])
+            wine.map_drive(letter(n), os.path.join(mounts[n], "disc"), "cdrom")
+        start = {n: os.path.getsize(os.path.join(mounts[n], "trace")) for n in images}
+        log("the installer from %d traced drives" % len(images))
+        code, seconds = timed(wine, ["E:\\setup.exe", "/S", "/D=C:\\bench-install"])
+        traced = {}
+        for n in images:
+            with open(os.path.join(mounts[n], "trace")) as f:
+                f.seek(start[n])
+                traced[n] = [tuple(int(x) for x in line.split()) for line in f if line.strip()]
+        return traced, code, seconds
+    finally:
+        wine.stop()
+        for n in images:
+            bench_disc.drive_sh(run, "drive_eject", mounts[n])
+        shutil.rmtree(wine.drive_c("bench-install"), ignore_errors=True)
+
+
+def files_under(folder):
+    return sum(len(names) for _, _, names in os.walk(folder))
+
+
+def wine_cost(run, name, laid, count, build_facts, log, rounds=WINE_ROUNDS):
+    """The installer against a plain copy (Wine's xcopy) of the same disc folders, served from
+    memory as CD-ROM drives: each one's wall seconds per round, the files each wrote."""
+    wine = run.wine
+    shm = tempfile.mkdtemp(prefix="kelvaro-bench-", dir="/dev/shm")
+    game = build_facts["DISC_FOLDER"]
+    try:
+        for n in range(1, count + 1):
+            shutil.copytree(os.path.join(laid, "disc%d" % n), os.path.join(shm, "disc%d" % n))
+            wine.map_drive(letter(n), os.path.join(shm, "disc%d" % n), "cdrom")
+        records, _ = discs.read_list(os.path.join(shm, "disc1", *game.split("\\"),
+                                                  build_facts["DISC_LIST_FILE"]))
+        needed = sorted({p[0] for _, size, _, parts in records if size is not None
+                         for p in parts})
+        installed, copied = wine.drive_c("bench-install"), wine.drive_c("bench-copy")
+
+        def install():
+            shutil.rmtree(installed, ignore_errors=True)
+            return timed(wine, ["E:\\setup.exe", "/S", "/D=C:\\bench-install"])
+
+        def copy():
+            shutil.rmtree(copied, ignore_errors=True)
+            codes, seconds = [], 0.0
+            for n in needed:
+                code, took = timed(wine, ["xcopy", "%s:\\%s" % (letter(n).upper(), game),
+                                          "C:\\bench-copy", "/E", "/I", "/Q", "/Y"])
+                codes.append(code)
+                seconds += took
+            return max(codes), seconds
+
+        figures = {"case": name, "files": sum(1 for r in records if r[1] is not None),
+                   "bytes": sum(r[1] for r in records if r[1]), "discs": len(needed),
+                   "install": [], "copy": [], "codes": []}
+        log("%s: the installer against xcopy, %d rounds after one not counted" % (name, rounds))
+        for round_ in range(rounds + 1):
+            # The order turns from round to round.
+            for kind, step in (("install", install), ("copy", copy))[::1 if round_ % 2 else -1]:
+                code, seconds = step()
+                figures["codes"].append([kind, code])
+                if round_:
+                    figures[kind].append(seconds)
+        figures["installed_files"] = files_under(installed)
+        figures["copied_files"] = files_under(copied)
+        return figures
+    finally:
+        wine.stop()
+        shutil.rmtree(shm, ignore_errors=True)
+        for path in (wine.drive_c("bench-install"), wine.drive_c("bench-copy")):
+            shutil.rmtree(path, ignore_errors=True)
+
+
+def measure(run, build, out, log):
+    """Both cases on the modelled drive, and the installer's own cost under Wine where the
+    build's installer copies from the discs: the raw figures' "install"."""
     build_facts = shell_facts(build)
     folder = build_facts["DISC_FOLDER"].replace("\\", "/")
+    real = installer_copies_from_discs()
+    result = {"method": method(), "cases": [], "wine": []}
     with open(os.path.join(build, "disc", "discs.count")) as f:
         count = int(f.read())
     demo = {n: os.path.join(build, "disc%d.iso" % n) for n in range(1, count + 1)}
-    rows = [{"case": "demo", "figures": case(
-        demo, os.path.join(build, "disc", "disc1", folder, build_facts["DISC_LIST_FILE"]),
-        build_facts)}]
-    work = os.path.join(out, "install-full")
+    demo_list = os.path.join(build, "disc", "disc1", folder, build_facts["DISC_LIST_FILE"])
+    full = os.path.join(out, "install-full")
+    small = os.path.join(out, "install-small")
     try:
-        images, list_file = full_discs(build, build_facts, work, log)
-        rows.append({"case": "full, 2 x %d MB" % CAPACITY_MB,
-                     "figures": case(images, list_file, build_facts)})
+        log("the whole install, demo, on the modelled drive")
+        cases = [("demo", demo, demo_list)]
+        images, list_file = full_discs(build, build_facts, full, log)
+        cases.append(("full, 2 x %d MB" % CAPACITY_MB, images, list_file))
+        for name, images, list_file in cases:
+            result["cases"].append({"case": name, "figures": case(images, list_file,
+                                                                  build_facts)})
+            if real:
+                traced, code, seconds = traced_install(run, images, log)
+                figures = case(images, list_file, build_facts, traced)
+                figures.update(exit_code=code, wall_seconds=seconds)
+                result["cases"].append({"case": name, "figures": figures})
+        shutil.rmtree(full, ignore_errors=True)
+        if not real:
+            result["waiting"] = ("the build's installer carries the game inside it: its copy "
+                                 "from the discs by the list is not there yet")
+            return result
+        result["wine"].append(wine_cost(run, "demo", os.path.join(build, "disc"), count,
+                                        build_facts, log))
+        laid, small_count = lay(build, build_facts, small, log, packs={},
+                                small=SMALL_GAME)
+        result["wine"].append(wine_cost(run, "%d small files" % sum(SMALL_GAME.values()),
+                                        laid, small_count, build_facts, log))
+        return result
     finally:
-        shutil.rmtree(work, ignore_errors=True)
-    return rows
+        shutil.rmtree(full, ignore_errors=True)
+        shutil.rmtree(small, ignore_errors=True)
 
 
 def method():
@@ -179,7 +328,7 @@ def method():
     return {"disc_change": drive.DISC_CHANGE, "spin_up": drive.SPIN_UP,
             "access": drive.AVERAGE_ACCESS, "read_blocks": READ_BLOCKS,
             "capacity_mb": CAPACITY_MB, "packs_mib": PACKS, "small_files": SMALL_FOLDERS,
-            "small_bytes": SMALL_BYTES}
+            "small_bytes": SMALL_BYTES, "small_game": SMALL_GAME, "wine_rounds": WINE_ROUNDS}
 
 
 def report(install):
@@ -210,4 +359,30 @@ def report(install):
                      "| %s |" % (row["case"], f["files"], f["bytes"], f["discs"], f["changes"],
                                  f["reads"], f["blocks"], f["game_blocks"], f["unread"],
                                  f["seeks"], f["seconds"], f["floor"], f["ratio"], f["source"]))
+        if "exit_code" in f:
+            lines.append("")
+            lines.append("Traced (%s): the installer exited %d after %.1f s under Wine; %d reads "
+                         "of a disc the install does not need." % (
+                             row["case"], f["exit_code"], f["wall_seconds"], f["stray_reads"]))
+    lines += ["", "## The installer's own cost under Wine", ""]
+    if install.get("waiting"):
+        return lines + ["Waiting: %s." % install["waiting"]]
+    lines += ["`E:\\setup.exe /S /D=C:\\bench-install` against a plain copy of the same disc "
+              "folders' game folder by Wine's `xcopy /E /I /Q /Y`, one per disc the game takes, "
+              "the disc folders in memory (a tmpfs folder for each, mapped as CD-ROM drives E:, "
+              "F:, ...), the same prefix; %d timed rounds after one not counted, the order "
+              "turned each round. Wall seconds, median (min to max); the overhead per file is the "
+              "medians' difference over the list's files." % m["wine_rounds"], "",
+              "| Game | Files | Bytes | Discs | setup.exe (s) | xcopy (s) | Ratio | Overhead per "
+              "file (ms) | Files written: installer, xcopy | Exit codes |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    for w in install["wine"]:
+        inst, copy = statistics.median(w["install"]), statistics.median(w["copy"])
+        codes = sorted({"%s %d" % (kind, code) for kind, code in w["codes"]})
+        lines.append("| %s | %d | %d | %d | %.2f (%.2f to %.2f) | %.2f (%.2f to %.2f) | %.2f | "
+                     "%.2f | %d, %d | %s |" % (
+                         w["case"], w["files"], w["bytes"], w["discs"], inst, min(w["install"]),
+                         max(w["install"]), copy, min(w["copy"]), max(w["copy"]), inst / copy,
+                         1000 * (inst - copy) / w["files"], w["installed_files"],
+                         w["copied_files"], ", ".join(codes)))
     return lines
