@@ -244,8 +244,8 @@ set(FACT_INSTALL_MAX_FOLDER 245)
 
 # The game's tree. Empty: the demo game the build makes, which holds GAME_EXE and GAME_DATA.
 # Otherwise a folder, relative to the facts file, whose every file must install under MAX_PATH
-# and lie on a Joliet disc beside the identification file and the list
-# (tools/kelvaro/discs.py says why a file cannot). GAME_FOLDER_PATH is the folder, absolute.
+# and lie on a Joliet disc beside the identification file and the list, and in the install folder
+# beside the list and the uninstaller (tools/kelvaro/discs.py says why a file cannot). GAME_FOLDER_PATH is the folder, absolute.
 set(FACT_DISC_LIST_FILE "FILES.TXT")
 set(GAME_FOLDER_PATH "")
 if(NOT FACT_GAME_FOLDER STREQUAL "")
@@ -264,7 +264,7 @@ if(NOT FACT_GAME_FOLDER STREQUAL "")
   execute_process(
     COMMAND "${KELVARO_PYTHON}" -B "${CMAKE_CURRENT_LIST_DIR}/../tools/kelvaro/discs.py" check
             "${GAME_FOLDER_PATH}" "${FACT_GAME_EXE}" "${FACT_DISC_FOLDER}" "${FACT_DISC_ID_FILE}"
-            "${FACT_DISC_LIST_FILE}"
+            "${FACT_DISC_LIST_FILE}" uninstall.exe
     RESULT_VARIABLE tree_refused OUTPUT_VARIABLE tree_fault OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(tree_refused)
     refuse(GAME_FOLDER "${tree_fault}")

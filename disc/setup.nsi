@@ -1,7 +1,11 @@
-; setup.exe of demo disc 1: a per-user wizard that installs the demo game, records it and registers its uninstaller.
+; setup.exe of disc 1: a per-user wizard that installs the game from the discs, records it and registers its uninstaller.
+;
+; The game is not inside it: its copier (gamecopy.exe, packed here) copies every file the list on
+; disc 1 names, from disc 1, the discs after it and the folders a player points it to, checks
+; each, and takes everything back if the player cancels or anything fails.
 ;
 ; Built by the Windows build as
-;   makensis -INPUTCHARSET UTF8 -DGAME_DIR=<folder with the game's files>
+;   makensis -INPUTCHARSET UTF8 -DGAMECOPY=<gamecopy.exe>
 ;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DFACTS=<menu_facts.nsh>
 ;            -DSIGN=<signing command> -DUNINSTALLER_COPY=<file>
 ;            -DWIZARD_ART=<folder with wizard.bmp and wizard_header.bmp> [-DAMD64] setup.nsi
@@ -9,9 +13,11 @@
 ; and version), and the build's signing command (SIGN IN OUT COPY signs IN into OUT and copies
 ; it to COPY).
 ; Switches: /S installs without a window, /D=<folder> (last, unquoted) names the folder.
+; Exit codes: 0 installed, 1 cancelled by the player, 2 not installed (a disc in no drive under
+; /S, a file that could not be read or written, a folder refused); nothing is left either way.
 
-!ifndef GAME_DIR | ICON | OUTFILE | FACTS | SIGN | UNINSTALLER_COPY | WIZARD_ART
-  !error "setup.nsi needs -DGAME_DIR=, -DICON=, -DOUTFILE=, -DFACTS=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
+!ifndef GAMECOPY | ICON | OUTFILE | FACTS | SIGN | UNINSTALLER_COPY | WIZARD_ART
+  !error "setup.nsi needs -DGAMECOPY=, -DICON=, -DOUTFILE=, -DFACTS=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
 !endif
 !include "${FACTS}"
 !define GAME_NAME "${FACT_PRODUCT_NAME}"
@@ -114,6 +120,33 @@ LangString FolderUnreadable ${LANG_ENGLISH} \
   "The game's menu cannot read this folder's name on this version of Windows: some of its letters are not in the system's code page. Choose a folder named in the system's language or in unaccented Latin letters."
 LangString FolderUnreadable ${LANG_FRENCH} \
   "Le menu du jeu ne peut pas lire le nom de ce dossier sur cette version de Windows : certaines de ses lettres ne sont pas dans la page de codes du système. Choisissez un dossier nommé dans la langue du système ou en lettres latines sans accents."
+; The copier's texts: %1 is a disc's number, %2 a file of the game, %n a line's end.
+LangString DiscCaption ${LANG_ENGLISH} "Disk %1"
+LangString DiscCaption ${LANG_FRENCH} "Disque %1"
+LangString InsertDisc ${LANG_ENGLISH} \
+  "Please insert disk %1 of $(^NameDA) in a CD-ROM drive, then click Retry.%n%nIf the disk's files are in a folder, such as a copy on a hard disk, click Browse and choose it."
+LangString InsertDisc ${LANG_FRENCH} \
+  "Veuillez insérer le disque %1 de $(^NameDA) dans un lecteur de CD-ROM, puis cliquez sur Réessayer.%n%nSi les fichiers du disque sont dans un dossier, comme une copie sur un disque dur, cliquez sur Parcourir et choisissez-le."
+LangString RetryLabel ${LANG_ENGLISH} "&Retry"
+LangString RetryLabel ${LANG_FRENCH} "&Réessayer"
+LangString BrowseLabel ${LANG_ENGLISH} "&Browse…"
+LangString BrowseLabel ${LANG_FRENCH} "&Parcourir…"
+LangString CancelLabel ${LANG_ENGLISH} "Cancel"
+LangString CancelLabel ${LANG_FRENCH} "Annuler"
+LangString BrowseTitle ${LANG_ENGLISH} "Choose the folder that holds disk %1 of $(^NameDA)."
+LangString BrowseTitle ${LANG_FRENCH} "Choisissez le dossier qui contient le disque %1 de $(^NameDA)."
+LangString NotThatDisc ${LANG_ENGLISH} "This folder does not hold disk %1 of $(^NameDA)."
+LangString NotThatDisc ${LANG_FRENCH} "Ce dossier ne contient pas le disque %1 de $(^NameDA)."
+LangString ReadError ${LANG_ENGLISH} \
+  "Setup could not read%n%2%nfrom disk %1. The disk may be dirty or scratched: clean it, put it back and click Retry, or click Cancel to stop the installation."
+LangString ReadError ${LANG_FRENCH} \
+  "L'installation n'a pas pu lire%n%2%nsur le disque %1. Le disque est peut-être sale ou rayé : nettoyez-le, remettez-le en place et cliquez sur Réessayer, ou cliquez sur Annuler pour arrêter l'installation."
+LangString WriteError ${LANG_ENGLISH} \
+  "Setup could not write%n%2%ninto $INSTDIR. Check that the folder can be written and that its disk has room, then click Retry."
+LangString WriteError ${LANG_FRENCH} \
+  "L'installation n'a pas pu écrire%n%2%ndans $INSTDIR. Vérifiez que ce dossier est accessible en écriture et que son disque a de la place, puis cliquez sur Réessayer."
+LangString CopyingFile ${LANG_ENGLISH} "Copying %2"
+LangString CopyingFile ${LANG_FRENCH} "Copie de %2"
 LangString CopyFailed ${LANG_ENGLISH} \
   "Setup could not put the game in$\r$\n$INSTDIR$\r$\n$\r$\nCheck that the folder can be written, then run Setup again."
 LangString CopyFailed ${LANG_FRENCH} \
@@ -278,6 +311,86 @@ Function StartGame
   Exec '"$INSTDIR\${GAME_EXE}"'
 FunctionEnd
 
+; WriteArgument TEXT: one line of the copier's arguments file, open as $9.
+!macro WriteArgument TEXT
+  FileWriteUTF16LE $9 "${TEXT}$\r$\n"
+!macroend
+
+; UnpackCopier: the copier into the plug-ins folder, which goes when the wizard ends.
+!macro UnpackCopier
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\gamecopy.exe" "${GAMECOPY}"
+!macroend
+
+; CopyGame: the game from the discs into $INSTDIR; $0 is the copier's exit code (0 copied,
+; 1 cancelled, else failed), and anything it copied is gone again unless it is 0.
+Function CopyGame
+  !insertmacro UnpackCopier
+  StrCpy $1 0
+  StrCpy $2 0
+  StrCpy $3 0
+  ${IfNot} ${Silent}
+    ; The page's progress bar and the line of detail above it, for the copier to move on.
+    FindWindow $4 "#32770" "" $HWNDPARENT
+    GetDlgItem $1 $4 1004
+    GetDlgItem $2 $4 1006
+  ${Else}
+    StrCpy $3 1
+  ${EndIf}
+  FileOpen $9 "$PLUGINSDIR\copy.args" w
+  !insertmacro WriteArgument "${FACT_DISC_LIST_FILE}"
+  !insertmacro WriteArgument "$INSTDIR"
+  !insertmacro WriteArgument "$EXEDIR"
+  !insertmacro WriteArgument "${FACT_DISC_FOLDER}"
+  !insertmacro WriteArgument "${FACT_DISC_ID_FILE}"
+  !insertmacro WriteArgument "${FACT_DISC_ID_PREFIX}"
+  !insertmacro WriteArgument "$3"
+  !insertmacro WriteArgument "$1"
+  !insertmacro WriteArgument "$2"
+  !insertmacro WriteArgument "$(DiscCaption)"
+  !insertmacro WriteArgument "$(InsertDisc)"
+  !insertmacro WriteArgument "$(RetryLabel)"
+  !insertmacro WriteArgument "$(BrowseLabel)"
+  !insertmacro WriteArgument "$(CancelLabel)"
+  !insertmacro WriteArgument "$(BrowseTitle)"
+  !insertmacro WriteArgument "$(NotThatDisc)"
+  !insertmacro WriteArgument "$(ReadError)"
+  !insertmacro WriteArgument "$(WriteError)"
+  !insertmacro WriteArgument "$(CopyingFile)"
+  FileClose $9
+  ClearErrors
+  ExecWait '"$PLUGINSDIR\gamecopy.exe" install "$PLUGINSDIR\copy.args"' $0
+  ${If} ${Errors}
+    StrCpy $0 2
+  ${EndIf}
+FunctionEnd
+
+; RemoveGame: the files the list beside the game names, then the folders they leave empty.
+!macro RemoveGame
+  !insertmacro UnpackCopier
+  ${If} ${FileExists} "$INSTDIR\${FACT_DISC_LIST_FILE}"
+    FileOpen $9 "$PLUGINSDIR\remove.args" w
+    !insertmacro WriteArgument "$INSTDIR\${FACT_DISC_LIST_FILE}"
+    !insertmacro WriteArgument "$INSTDIR"
+    FileClose $9
+    ExecWait '"$PLUGINSDIR\gamecopy.exe" remove "$PLUGINSDIR\remove.args"'
+    Delete "$INSTDIR\${FACT_DISC_LIST_FILE}"
+  ${EndIf}
+!macroend
+
+; TakeBack: the folders made for an installation that did not complete, when nothing is left in
+; them: the copier has taken back what it copied.
+Function TakeBack
+  ${If} $R3 != ""
+    StrCpy $R2 $INSTDIR
+    ${Do}
+      RMDir $R2
+      ${IfThen} $R2 == $R3 ${|} ${ExitDo} ${|}
+      ${GetParent} $R2 $R2
+    ${Loop}
+  ${EndIf}
+FunctionEnd
+
 Section "${FACT_GAME_NAME}"
   SetShellVarContext current
 
@@ -287,6 +400,15 @@ Section "${FACT_GAME_NAME}"
     MessageBox MB_OK|MB_ICONSTOP "$(FolderTooLong)" /SD IDOK
     Abort
   ${EndIf}
+  ; $R3: the outermost folder of $INSTDIR that does not exist yet, taken away again with the
+  ; rest when the installation does not complete.
+  StrCpy $R2 $INSTDIR
+  StrCpy $R3 ""
+  ${DoWhile} $R2 != ""
+    ${IfThen} ${FileExists} "$R2\*.*" ${|} ${ExitDo} ${|}
+    StrCpy $R3 $R2
+    ${GetParent} $R2 $R2
+  ${Loop}
   StrCpy $R9 1
   Call PickRecord
   ${If} $RecordFolder == ""
@@ -295,12 +417,27 @@ Section "${FACT_GAME_NAME}"
   ${EndIf}
 
   ClearErrors
+  CreateDirectory "$INSTDIR"
+  Call CopyGame
+  ${If} $0 <> 0
+    ; The player has answered the copier's question with Cancel, or been told what failed: the
+    ; wizard ends with it.
+    Call TakeBack
+    ${If} $0 = 1
+      SetErrorLevel 1
+    ${Else}
+      SetErrorLevel 2
+    ${EndIf}
+    Quit
+  ${EndIf}
   SetOutPath "$INSTDIR"
-  File "${GAME_DIR}\${GAME_EXE}"
-  File "${GAME_DIR}\${GAME_DATA}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "$(CopyFailed)" /SD IDOK
+    !insertmacro RemoveGame
+    Delete "$INSTDIR\${UNINSTALLER}"
+    Call TakeBack
+    SetErrorLevel 2
     Abort
   ${EndIf}
 
@@ -328,8 +465,14 @@ Section "Uninstall"
   SetShellVarContext current
   ; The record may name this folder by its short name; taken while the folder is still there.
   GetFullPathName /SHORT $1 $INSTDIR
-  Delete "$INSTDIR\${GAME_EXE}"
-  Delete "$INSTDIR\${GAME_DATA}"
+  ; Exactly the files installed, from the list; what the player made stays, and so do its
+  ; folders. An installation from before the list holds the demo's two files.
+  ${If} ${FileExists} "$INSTDIR\${FACT_DISC_LIST_FILE}"
+    !insertmacro RemoveGame
+  ${Else}
+    Delete "$INSTDIR\${GAME_EXE}"
+    Delete "$INSTDIR\${GAME_DATA}"
+  ${EndIf}
   Delete "$INSTDIR\${UNINSTALLER}"
   ; Whatever the player put beside the game keeps the folder.
   RMDir "$INSTDIR"

@@ -95,7 +95,8 @@ unmap_drive() { harness unmap-drive "$@"; }
 # mount_image IMAGE DIR: the disc image mounted read-only at DIR through FUSE (fuseiso), as a
 # drive reads a burned disc: its Joliet names, its bytes. It returns 1 only where this machine
 # cannot mount through FUSE at all (no /dev/fuse), and MOUNT_WHY says so; no fuseiso, a mount
-# that fails or an image without the identification file every game disc holds fail the test. unmount_image DIR undoes it; nothing
+# that fails or an image without start.exe (disc 1) or an identification file (any disc) fail the
+# test. unmount_image DIR undoes it; nothing
 # mounted there is no fault.
 # shellcheck disable=SC2034 # MOUNT_WHY is the caller's to tell
 mount_image() {
@@ -105,8 +106,8 @@ mount_image() {
   command -v fuseiso >/dev/null || fail "no fuseiso (scripts/install-deps installs it)"
   mkdir -p "$2"
   said=$(fuseiso "$1" "$2" 2>&1) || fail "fuseiso could not mount $1: $said"
-  [ -f "$2/$DISC_FOLDER_PATH/$DISC_ID_FILE" ] ||
-    fail "$1 mounted at $2 holds no $DISC_FOLDER_PATH/$DISC_ID_FILE: $(ls -A "$2" | head -5)"
+  [ -f "$2/start.exe" ] || [ -f "$2/$DISC_FOLDER_PATH/$DISC_ID_FILE" ] ||
+    fail "$1 mounted at $2 holds neither start.exe nor an identification file: $(ls -A "$2" | head -5)"
 }
 unmount_image() {
   mountpoint -q "$1" 2>/dev/null || return 0

@@ -53,6 +53,7 @@ game_with dot "maps/old."
 game_with wildcard "maps/a?b"
 game_with joliet "$(printf '%065d' 0)"
 game_with listed "files.txt"
+game_with uninstaller "Uninstall.exe"
 
 n=0
 # NAME|value|the reason, as the configure gives it
@@ -114,7 +115,8 @@ GAME_FOLDER|device|holds maps/aux.txt, which has a name Windows keeps for a devi
 GAME_FOLDER|dot|holds maps/old., which has a name ending in a dot or a space, which Windows drops
 GAME_FOLDER|wildcard|holds maps/a?b, which has a character no Windows name may hold (< > : " / \ | ? *)
 GAME_FOLDER|joliet|holds <65 0>, which has a name longer than the 64 UTF-16 units of a Joliet name
-GAME_FOLDER|listed|holds files.txt, which has the name of a file every disc holds beside the game
+GAME_FOLDER|listed|holds files.txt, which has the name of a file the discs or the installer put beside the game
+GAME_FOLDER|uninstaller|holds Uninstall.exe, which has the name of a file the discs or the installer put beside the game
 DISC_CAPACITY_MB|6.5|is not a number
 DISC_CAPACITY_MB|0|is too small to hold disc 1's front end
 TABLE

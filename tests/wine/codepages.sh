@@ -21,6 +21,8 @@ disc="$work/disc1"
 ART="$disc/Res"
 make_menu_disc "$disc"
 cp "$WINDOWS_BUILD_DIR/disc/disc1/setup.exe" "$disc/"
+# The installer copies the game, and its list, from the disc folder beside it.
+cp -r "$WINDOWS_BUILD_DIR/disc/disc1/$DISC_FOLDER_PATH/." "$disc/$DISC_FOLDER_PATH/"
 export DEMO_GAME_LOG='C:\codepages-game.log' DEMO_GAME_EXIT=1
 game_log="$(drive_c)/codepages-game.log"
 

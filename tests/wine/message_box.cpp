@@ -3,11 +3,14 @@
 //
 //   message_box CAPTION --appear SECONDS   report the box once it shows; exit 1 if it does not
 //   message_box CAPTION --gone SECONDS     exit 0 once no such box is left, else 1
-//   message_box CAPTION --answer yes|no|ok waits up to 30 s for the box, reports it and presses
+//   message_box CAPTION --answer yes|no|ok|retry|cancel waits up to 30 s for the box, reports it
+//   and presses
 //                                          that button; then reports every further box of the
 //                                          caption and presses its OK, until the program that
 //                                          showed the first has ended ("ended") or 30 s passed
 //                                          ("still running", exit 1)
+//   message_box CAPTION --press BUTTON     waits up to 30 s for the box, reports it and presses
+//                                          that button (also retry or cancel), and returns
 //   message_box --visible                  each visible top-level window as "class|caption"
 //
 // The caption is matched as UTF-16, as the command line gives it. Wine reads a Unix command line
@@ -160,6 +163,24 @@ static int Answer(const wchar_t* caption, int button) {
   return 1;
 }
 
+// Presses a button of the box once it shows, within 30 s, and reports the box: for a program
+// that asks again after the answer, as a request for a disc does.
+static int PressWhenShown(const wchar_t* caption, int button) {
+  BoxSearch search = {caption, NULL, 0};
+  for (int i = 0; i < 300 && !search.first; ++i) {
+    search = Look(caption);
+    if (!search.first) Sleep(100);
+  }
+  if (!search.first) {
+    printf("count=0\n");
+    return 1;
+  }
+  Sleep(200); // let the box finish setting itself up
+  Report(search.first, search.count);
+  Press(search.first, button);
+  return 0;
+}
+
 // The caption given as "utf8:" and hex bytes, made UTF-16 into `caption`; false if it is not one.
 static bool FromUtf8Hex(const char* argument, wchar_t* caption, int size) {
   if (strncmp(argument, "utf8:", 5) != 0) return false;
@@ -184,13 +205,18 @@ int main(int argc, char** argv) {
     EnumWindows(PrintVisible, 0);
     return 0;
   }
-  if (argc == 4 && strcmp(argv[2], "--answer") == 0) {
-    int button = strcmp(argv[3], "yes") == 0 ? IDYES : strcmp(argv[3], "no") == 0 ? IDNO : IDOK;
-    return Answer(caption, button);
+  if (argc == 4 && (strcmp(argv[2], "--answer") == 0 || strcmp(argv[2], "--press") == 0)) {
+    const char* name = argv[3];
+    int button = strcmp(name, "yes") == 0      ? IDYES
+                 : strcmp(name, "no") == 0     ? IDNO
+                 : strcmp(name, "retry") == 0  ? IDRETRY
+                 : strcmp(name, "cancel") == 0 ? IDCANCEL
+                                               : IDOK;
+    return argv[2][2] == 'a' ? Answer(caption, button) : PressWhenShown(caption, button);
   }
   if (argc != 4 || (strcmp(argv[2], "--appear") != 0 && strcmp(argv[2], "--gone") != 0)) {
     printf("usage: message_box CAPTION --appear|--gone SECONDS | message_box CAPTION --answer "
-           "yes|no|ok | message_box --visible\n");
+           "yes|no|ok|retry|cancel | message_box CAPTION --press BUTTON | message_box --visible\n");
     return 2;
   }
   bool appear = strcmp(argv[2], "--appear") == 0;

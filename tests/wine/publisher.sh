@@ -36,6 +36,9 @@ trap cleanup EXIT
 for program in start.exe recentfix.exe setup.exe; do
   cp "$disc1/$program" "$work/"
 done
+# The installer copies the game from the disc folder beside it: C:\publisher is disc 1 copied.
+mkdir -p "$work/$DISC_FOLDER_PATH"
+cp -r "$disc1/$DISC_FOLDER_PATH/." "$work/$DISC_FOLDER_PATH/"
 # The game under a name of the test's, whatever the facts call it.
 cp "$disc1/$DISC_FOLDER_PATH/$GAME_EXE" "$work/game.exe"
 cp "$disc1/start.exe" "$work/changed.exe"

@@ -126,7 +126,8 @@ def install_folder_limit(game):
 def tree_fault(game, game_exe, reserved, disc_folder):
     """(path, what the configure says) for the first of the game's files that cannot be installed or put on a
     disc, or None. RESERVED names lie beside the game's on a disc: the identification file and
-    the list; the game lies below DISC_FOLDER there."""
+    the list; the game lies below DISC_FOLDER there. The installer puts the list and its
+    uninstaller beside the installed game."""
     # A Joliet path holds 240 bytes, 120 UTF-16 units, and a game's file lies below the disc
     # folder: a longer one is left out of the Joliet tree, which is all Windows reads. That
     # keeps every path under 119 characters, so the installer, which takes a shorter folder for
@@ -155,8 +156,8 @@ def tree_fault(game, game_exe, reserved, disc_folder):
                 "one name" % (rel, seen[folded])
         seen[folded] = rel
         if folded in (r.casefold() for r in reserved):
-            return rel, "holds %s, which has the name of a file every disc holds beside the " \
-                "game" % rel
+            return rel, "holds %s, which has the name of a file the discs or the installer " \
+                "put beside the game" % rel
     return None
 
 

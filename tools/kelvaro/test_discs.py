@@ -72,7 +72,7 @@ class TreeTest(unittest.TestCase):
             "12345\\6789": "a character no Windows name may hold",
             "a" * 60 + "/" + "b" * 37 + "/c.bin": None,
             "a" * 60 + "/" + "b" * 37 + "/cd.bin": "longer than the 104 characters",
-            "GAMEID": "a file every disc holds",
+            "GAMEID": "a file the discs or the installer put",
         }
         for rel, reason in cases.items():
             with self.subTest(rel), tempfile.TemporaryDirectory() as game:
