@@ -27,8 +27,9 @@ from kelvaro import discs, facts, image as disc_image
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMAGES_SCRIPT = os.path.join(REPO, "disc", "images.cmake")
 PY = os.path.join(REPO, "tests", "harness", "py")
-# The installer's reads: 1 MiB each, sequential within a file.
-READ_BLOCKS = 512
+# The installer's reads: its copier's buffer (disc/gamecopy.cpp), 256 KiB, sequential within
+# a file; the list is read whole.
+READ_BLOCKS = 128
 CAPACITY_MB = 650
 # The full game: large packs (MiB, sparse) and small files (seeded, 1 to 48 KiB) in folders
 # before and after them in the list's order, so that both discs hold some of each.
@@ -47,8 +48,9 @@ def installer_reads(records, blocks, list_path, id_path, read_blocks=READ_BLOCKS
 
     RECORDS: the list's records (discs.read_list); BLOCKS: {disc: {path: (first, count)}}, each
     image's block map; LIST_PATH and ID_PATH: the list and the identification file on a disc,
-    with forward slashes. Disc 1 begins with the list; each later disc the installer needs (it
-    holds a part of a file) with its identification file. Parts of no bytes take no blocks."""
+    with forward slashes. Disc 1 begins with the list, read whole; each later disc the installer
+    needs (it holds a part of a file) with its identification file. Each file is read from its
+    start in reads of READ_BLOCKS; parts of no bytes take no blocks."""
     shares = {}
     for _, size, _, parts in records:
         if size is None:
@@ -60,9 +62,9 @@ def installer_reads(records, blocks, list_path, id_path, read_blocks=READ_BLOCKS
     shares.setdefault(1, [])
     found = []
     for disc in sorted(shares):
-        first_file = blocks[disc][list_path if disc == 1 else id_path]
-        trace = []
-        for first, count in [first_file] + shares[disc]:
+        # The list, or the identification file, in one read; then the share in chunks.
+        trace = [blocks[disc][list_path if disc == 1 else id_path]]
+        for first, count in shares[disc]:
             trace += [(b, min(read_blocks, first + count - b))
                       for b in range(first, first + count, read_blocks)]
         found.append((disc, trace, shares[disc]))
@@ -76,7 +78,8 @@ def shell_facts(build):
 def case(images, list_file, build_facts, traced=None):
     """One install's figures: the list on disc 1 and each disc's image in IMAGES[n]; the reads
     derived from them, or TRACED's ({disc: trace}, what the traced drives served the real
-    installer under Wine) charged against the game's blocks."""
+    installer under Wine: each disc's reads as it went in, whose blocks the file cache holds,
+    and the install's) charged against the game's blocks."""
     folder = build_facts["DISC_FOLDER"].replace("\\", "/")
     records, count = discs.read_list(list_file)
     blocks = {n: disc_image.file_blocks(images[n]) for n in range(1, count + 1)}
@@ -86,12 +89,18 @@ def case(images, list_file, build_facts, traced=None):
         READ_BLOCKS * drive.BLOCK // 1024)
     stray = 0
     if traced is not None:
-        reads = [(disc, traced.get(disc, []), game) for disc, _, game in reads]
+        needed = [disc for disc, _, _ in reads]
         # Reads of a disc the install does not need (its search touching it) are no drive's.
-        stray = sum(len(trace) for disc, trace in traced.items()
-                    if disc not in [d for d, _, _ in reads])
+        stray = sum(len(traced[disc][1]) for disc in traced if disc not in needed)
+        cached = {}
+        for disc in needed:
+            cached[disc] = frozenset(b for first, count in traced[disc][0]
+                                     for b in range(first, first + count))
+        reads = [(disc, traced[disc][1], game) for disc, _, game in reads]
         source = "traced: the installer under Wine, each disc in a traced drive"
-    charged = drive.install([(trace, game) for _, trace, game in reads])
+    else:
+        cached = {disc: frozenset() for disc, _, _ in reads}
+    charged = drive.install([(trace, game, cached[disc]) for disc, trace, game in reads])
     files = sum(1 for _, size, _, _ in records if size is not None)
     return dict(charged, ratio=charged["seconds"] / charged["floor"] if charged["floor"] else 1.0,
                 files=files, bytes=sum(size for _, size, _, _ in records if size),
@@ -198,8 +207,9 @@ def letter(disc):
 
 def traced_install(run, images, log):
     """The installer (E:\\setup.exe /S) under Wine with each of IMAGES in a traced drive of its
-    own: {disc: the install's reads}, the exit code and the wall seconds. The mounts' own reads
-    of the directories, before the installer starts, are left out."""
+    own: {disc: (the reads as it went in, the install's reads)}, the exit code and the wall
+    seconds. A disc's first reads, as the system mounts it, are of its volume and directories,
+    which the file cache then holds."""
     import bench_disc  # the traced drive's shell functions; it imports this module
     wine = run.wine
     wine.stop()
@@ -209,14 +219,14 @@ def traced_install(run, images, log):
         for n, image in sorted(images.items()):
             bench_disc.drive_sh(run, "drive_insert", image, mounts[n])
             wine.map_drive(letter(n), os.path.join(mounts[n], "disc"), "cdrom")
-        start = {n: os.path.getsize(os.path.join(mounts[n], "trace")) for n in images}
+        start = {n: len(disc_image.read_trace(os.path.join(mounts[n], "trace")))
+                 for n in images}
         log("the installer from %d traced drives" % len(images))
         code, seconds = timed(wine, ["E:\\setup.exe", "/S", "/D=C:\\bench-install"])
         traced = {}
         for n in images:
-            with open(os.path.join(mounts[n], "trace")) as f:
-                f.seek(start[n])
-                traced[n] = [tuple(int(x) for x in line.split()) for line in f if line.strip()]
+            reads = disc_image.read_trace(os.path.join(mounts[n], "trace"))
+            traced[n] = (reads[:start[n]], reads[start[n]:])
         return traced, code, seconds
     finally:
         wine.stop()

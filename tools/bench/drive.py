@@ -149,14 +149,17 @@ def _serve(reads):
     return drive, list(seen)
 
 
-def charge(trace):
+def charge(trace, cached=frozenset()):
     """What the drive costs for a trace: {blocks, seeks, buffered, seconds, floor}.
 
     blocks counts the distinct blocks read; seeks the accesses after the first; buffered the
     blocks the drive's buffer served; seconds and floor include the spin-up, which is the same
-    for every layout.
+    for every layout. CACHED: blocks the system's file cache holds before the trace begins (the
+    directories it read as the disc went in), which cost nothing and are no part of the floor.
     """
     reads = [range(first, first + count) for first, count in trace]
+    if cached:
+        reads = [[b for b in blocks if b not in cached] for blocks in reads]
     drive, order = _serve(reads)
     floor = SPIN_UP
     if order:
@@ -185,8 +188,9 @@ def install(discs):
     game_blocks, unread, seeks, buffered, seconds, floor}, seconds and floor past the first
     disc's spin-up.
 
-    DISCS: each disc the install reads, in the order they go in, as (trace, game): the reads
-    served from it, and the runs [(first, count)...] that the game's files take there. Each
+    DISCS: each disc the install reads, in the order they go in, as (trace, game) or (trace,
+    game, cached): the reads served from it, the runs [(first, count)...] that the game's files
+    take there, and the blocks the file cache held before (charge()). Each
     disc is charged from rest, so each after the first costs a disc change (DISC_CHANGE). The
     floor is each disc's own (charge()): the same reads with every block they take laid out in
     one forward sweep in the order first read, which reads every block of the game there once,
@@ -195,8 +199,8 @@ def install(discs):
     figures = {"discs": len(discs), "changes": max(len(discs) - 1, 0), "blocks": 0,
                "game_blocks": 0, "unread": 0, "seeks": 0, "buffered": 0, "seconds": 0.0,
                "floor": 0.0}
-    for trace, game in discs:
-        charged = charge(trace)
+    for trace, game, *cached in discs:
+        charged = charge(trace, *cached)
         for key in ("blocks", "seeks", "buffered", "seconds", "floor"):
             figures[key] += charged[key]
         wanted = set()
@@ -204,6 +208,7 @@ def install(discs):
             wanted.update(range(first, first + count))
         for first, count in trace:
             wanted.difference_update(range(first, first + count))
+        wanted.difference_update(*cached)
         figures["game_blocks"] += sum(count for _, count in game)
         figures["unread"] += len(wanted)
     if discs:

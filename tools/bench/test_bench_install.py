@@ -17,7 +17,7 @@ def records(*extra):
             ("z", 6144, 0, [(2, "pf\\z", 0, 6144)])] + list(extra)
 
 
-BLOCKS = {1: {LIST: (20, 1), ID: (19, 1), "pf/a": (21, 2), "pf/big": (23, 2)},
+BLOCKS = {1: {LIST: (17, 3), ID: (19, 1), "pf/a": (21, 2), "pf/big": (23, 2)},
           2: {ID: (16, 1), "pf/big": (18, 4), "pf/z": (30, 3), "pf/e2": (0, 0)},
           3: {ID: (16, 1), "pf/e3": (0, 0)}}
 
@@ -26,7 +26,8 @@ class InstallerReadsTest(unittest.TestCase):
     def test_each_disc_in_turn_its_first_file_then_its_share_in_the_lists_order(self):
         reads = bench_install.installer_reads(records(), BLOCKS, LIST, ID, read_blocks=2)
         self.assertEqual(reads, [
-            (1, [(20, 1), (21, 2), (23, 2)], [(21, 2), (23, 2)]),
+            # The list whole, though longer than a read.
+            (1, [(17, 3), (21, 2), (23, 2)], [(21, 2), (23, 2)]),
             # Each file from its start in reads of at most two blocks.
             (2, [(16, 1), (18, 2), (20, 2), (30, 2), (32, 1)], [(18, 4), (30, 3)])])
 

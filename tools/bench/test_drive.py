@@ -137,6 +137,18 @@ class InstallTest(unittest.TestCase):
         self.assertGreater(in_order["seconds"], in_order["floor"] + 0.1)
         self.assertGreater(turned["seconds"], in_order["seconds"])
 
+    def test_blocks_cached_before_the_install_cost_nothing_and_are_no_floor(self):
+        # The directories, read as the disc went in (18 to 20), read again between the
+        # installer's own file and the game: no seek to them, and the floor has them not.
+        trace = [(100, 100), (18, 3), (200, 50)]
+        cached = drive.install([(trace, [(200, 50)], frozenset(range(18, 21)))])
+        self.assertEqual((cached["blocks"], cached["seeks"]), (150, 0))
+        self.assertAlmostEqual(cached["seconds"], drive.AVERAGE_ACCESS + T(100, 100) +
+                               T(200, RA), places=9)
+        self.assertAlmostEqual(cached["seconds"], cached["floor"], places=9)
+        cold = drive.install([(trace, [(200, 50)])])
+        self.assertEqual((cold["blocks"], cold["seeks"]), (153, 2))
+
     def test_what_the_reads_leave_out(self):
         # A file of the game never read, and a disc whose share is empty files alone, which is
         # still found: its change and its identification file.
