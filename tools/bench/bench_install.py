@@ -39,7 +39,7 @@ SMALL_FOLDERS = {"art": 1500, "sound": 1500}
 SMALL_BYTES = (1024, 48 * 1024)
 # The installer's own cost: a game of small files alone, where a file's overhead shows.
 SMALL_GAME = {"art": 1500, "sound": 1500}
-WINE_ROUNDS = 3
+WINE_ROUNDS = 5
 
 
 def installer_reads(records, blocks, list_path, id_path, read_blocks=READ_BLOCKS):
@@ -87,7 +87,7 @@ def case(images, list_file, build_facts, traced=None):
                             "%s/%s" % (folder, build_facts["DISC_ID_FILE"]))
     source = "derived: the list's order and the images' block maps, %d KiB reads" % (
         READ_BLOCKS * drive.BLOCK // 1024)
-    stray = 0
+    stray = directories = 0
     if traced is not None:
         needed = [disc for disc, _, _ in reads]
         # Reads of a disc the install does not need (its search touching it) are no drive's.
@@ -97,6 +97,14 @@ def case(images, list_file, build_facts, traced=None):
             cached[disc] = frozenset(b for first, count in traced[disc][0]
                                      for b in range(first, first + count))
         reads = [(disc, traced[disc][1], game) for disc, _, game in reads]
+        # What the reads took besides files' data: the directories, the path tables.
+        for disc, trace, _ in reads:
+            data = set()
+            for first, length in blocks[disc].values():
+                data.update(range(first, first + length))
+            outside = {b for first, length in trace for b in range(first, first + length)
+                       if b not in data and b not in cached[disc]}
+            directories += len(outside)
         source = "traced: the installer under Wine, each disc in a traced drive"
     else:
         cached = {disc: frozenset() for disc, _, _ in reads}
@@ -106,6 +114,7 @@ def case(images, list_file, build_facts, traced=None):
                 files=files, bytes=sum(size for _, size, _, _ in records if size),
                 images=[os.path.getsize(images[n]) for n in range(1, count + 1)],
                 reads=sum(len(trace) for _, trace, _ in reads), stray_reads=stray,
+                directory_blocks=directories,
                 source=source)
 
 
@@ -369,12 +378,17 @@ def report(install):
                      "| %s |" % (row["case"], f["files"], f["bytes"], f["discs"], f["changes"],
                                  f["reads"], f["blocks"], f["game_blocks"], f["unread"],
                                  f["seeks"], f["seconds"], f["floor"], f["ratio"], f["source"]))
+    lines.append("")
+    for row in install["cases"]:
+        f = row["figures"]
         if "exit_code" in f:
-            lines.append("")
-            lines.append("Traced (%s): the installer exited %d after %.1f s under Wine; %d reads "
-                         "of a disc the install does not need." % (
-                             row["case"], f["exit_code"], f["wall_seconds"], f["stray_reads"]))
-    lines += ["", "## The installer's own cost under Wine", ""]
+            lines += ["Traced, %s: the installer exited %d after %.1f s under Wine; of the blocks "
+                      "it read, %d belong to no file (directories, path tables: fuseiso reads "
+                      "them again as Wine looks names up), beyond those read as each disc went "
+                      "in, which the file cache holds; %d reads of a disc the install does not "
+                      "need." % (row["case"], f["exit_code"], f["wall_seconds"],
+                                 f.get("directory_blocks", 0), f["stray_reads"]), ""]
+    lines += ["## The installer's own cost under Wine", ""]
     if install.get("waiting"):
         return lines + ["Waiting: %s." % install["waiting"]]
     lines += ["`E:\\setup.exe /S /D=C:\\bench-install` against a plain copy of the same disc "
