@@ -421,14 +421,14 @@ Section "${FACT_GAME_NAME}"
   Call CopyGame
   ${If} $0 <> 0
     ; The player has answered the copier's question with Cancel, or been told what failed: the
-    ; wizard ends with it.
+    ; wizard says the installation stopped, and its Cancel closes it.
     Call TakeBack
     ${If} $0 = 1
       SetErrorLevel 1
     ${Else}
       SetErrorLevel 2
     ${EndIf}
-    Quit
+    Abort
   ${EndIf}
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"

@@ -95,6 +95,16 @@ wizard_install() {
   wait_for 10 "$1: the wizard shows no folder page" wizard_on '&Install'
   wizard_key Return
 }
+# close_stopped: the wizard, its installation stopped, closed with its Cancel (Escape), which it
+# enables once the installation has ended.
+close_stopped() {
+  local xid
+  wizard_gone && return
+  xid=$(xdotool search --onlyvisible --name "^$WIZARD_CAPTION" | head -1)
+  [ -z "$xid" ] || xdotool windowfocus --sync "$xid" key Escape 2>/dev/null || true
+  sleep 0.5
+  false
+}
 # The request for disc N, as the player reads it.
 request() { message_box "Disk $1" --appear 30 || fail "$2: no request for disk $1: $(message_box --visible)"; }
 said() { info_value utf8 "$1" | xxd -r -p; }
@@ -138,6 +148,21 @@ status=$(setup_status)
 expect_nothing "disc 3 missing"
 echo "ok: with disc 3 in no drive, setup /S exits $status and leaves nothing"
 
+# 3b. A file on disc 3 of its listed length but other bytes, silent: its CRC-32 gives it away,
+# and nothing is left.
+nothing_installed
+cp -r "$discs/disc3" "$work/altered3"
+altered="$work/altered3/$DISC_FOLDER_PATH/zz last.txt"
+printf 'T' | dd of="$altered" bs=1 seek=0 conv=notrunc status=none
+cmp -s "$altered" "$discs/disc3/$DISC_FOLDER_PATH/zz last.txt" && fail "zz last.txt was not altered"
+map_drive g "$work/altered3" cdrom
+setup "/S /D=$folder_win"
+status=$(setup_status)
+[ "$status" = 2 ] || fail "an altered file: setup /S exited $status, not 2"
+expect_nothing "an altered file"
+unmap_drive g
+echo "ok: a file of the right length but other bytes on disc 3: setup /S exits 2 and leaves nothing"
+
 # 4. One drive: the installer asks for disc 2, then disc 3; each is put in and Retry clicked.
 nothing_installed
 unmap_drive f
@@ -170,7 +195,7 @@ wizard_install "cancel"
 request 2 "cancel" >/dev/null
 [ -f "$folder/$GAME_EXE" ] || fail "cancel: disc 1's files were not copied before the request"
 message_box "Disk 2" --press cancel >/dev/null || fail "cancel: Cancel could not be clicked"
-wait_for 30 "cancel: the wizard did not end" wizard_gone
+wait_for 30 "cancel: the wizard did not close" close_stopped
 status=$(setup_status)
 [ "$status" = 1 ] || fail "cancel: setup exited $status, not 1"
 expect_nothing "cancel"
@@ -200,7 +225,7 @@ else
   [ "$(info_value buttons "$box")" = '&Retry,Cancel' ] ||
     fail "scratched: the error's buttons: $(info_value buttons "$box")"
   message_box "Disk 2" --press cancel >/dev/null || fail "scratched: Cancel could not be clicked"
-  wait_for 30 "scratched: the wizard did not end" wizard_gone
+  wait_for 30 "scratched: the wizard did not close" close_stopped
   [ "$(setup_status)" = 1 ] || fail "scratched: setup exited $(cat "$work/rc"), not 1"
   expect_nothing "scratched"
   unmap_drive f
