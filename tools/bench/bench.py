@@ -3,7 +3,8 @@
     tools/bench/bench [--arch wow64|win32|x64]     measure: raw figures, then the report
     tools/bench/bench report RAW.json [--out MD]  the report again from raw figures alone
     tools/bench/bench --disc [--arch ...]          the first run from disc 1 on a modelled
-                                                   drive, per layout (bench_disc.py)
+                                                   drive, per layout (bench_disc.py), and the
+                                                   whole install (bench_install.py)
 
 Measuring builds what it needs and writes the raw figures to $BENCH_OUT/raw-ARCH.json; the
 report (bench_report.py) prints Markdown and writes it to $BENCH_OUT/report-ARCH.md, or
@@ -77,7 +78,8 @@ def parse_args():
                              "it, else x64)")
     parser.add_argument("--disc", action="store_true",
                         help="the first run from disc 1's image through a traced drive, "
-                             "charged to a modelled CD-ROM drive, per layout")
+                             "charged to a modelled CD-ROM drive, per layout; then the whole "
+                             "install from the discs, and the installer's own cost under Wine")
     sub = parser.add_subparsers(dest="command")
     again = sub.add_parser("report", help="the report from raw figures, without measuring")
     again.add_argument("raw", help="raw figures, a raw-ARCH.json that measuring wrote")

@@ -10,7 +10,9 @@ the build's own disc1.iso, and every other image is written by the build's own s
 by the harness's traced drive (tests/harness/drive.sh, under fuseiso) as drive E: under Wine;
 AutoPlay's read of autorun.inf, E:\\start.exe's relocation to the menu's first paint, then
 Read me and Install; every block read is traced and charged to the drive model (drive.py).
-Writes $BENCH_OUT/raw-disc-ARCH.json and report-disc-ARCH.md, and prints the report.
+Then the whole install, the demo's and a full game's over two 650 MB discs, on the same model
+(bench_install.py). Writes $BENCH_OUT/raw-disc-ARCH.json and report-disc-ARCH.md, and prints
+the report.
 """
 
 import json
@@ -20,6 +22,7 @@ import subprocess
 import sys
 import time
 
+import bench_install
 import drive
 import harness
 from kelvaro import facts, image as disc_image
@@ -156,6 +159,9 @@ def report(raw):
         lines.append("| %s | %s | %d | %s | %d | %.3f | %.3f | %.3f | %s |" % (
             row["disc"], row["layout"], f["blocks"], f.get("buffered", "-"), f["seeks"],
             f["after_spin_up"], f["floor_after_spin_up"], f["ratio"], row["menu"] or "no menu"))
+    # Figures from before the bench took the whole install have none.
+    if "install" in raw:
+        lines += bench_install.report(raw["install"])
     return "\n".join(lines) + "\n"
 
 
@@ -221,6 +227,7 @@ def main(bench):
                                 "figures": figures(trace)})
             if made:
                 os.remove(image)
+        raw["install"] = bench_install.measure(run, build, out, run.log)
     finally:
         eject(run)
         run.wine.stop()

@@ -32,6 +32,10 @@ The drive is charged once for the spin-up, which is the same for every layout. T
 trace is what the same reads would cost had the disc laid out every block they take in the order
 they are first taken, in one forward sweep from the lowest of them: the layout this drive reads
 fastest.
+
+A whole install reads each disc it needs in turn, each from rest: one disc change between two is
+the next disc's spin-up and first access (DISC_CHANGE). Its floor reads every block of the game
+once, in one forward sweep per disc, with the same disc changes (install()).
 """
 
 import collections
@@ -66,8 +70,16 @@ def speed(block):
 
 def transfer(first, count):
     """Seconds to read count blocks from first on, each at the speed where it lies."""
-    # The speed changes by well under a part in a thousand across any one read of ours.
-    return count / speed(first + count / 2.0) if count > 0 else 0.0
+    if count <= 0:
+        return 0.0
+    # A block passes in 1 / speed, and the speed grows with the radius, whose square grows with
+    # the blocks before it: summed over a read, that is the radii's difference times a constant.
+    # A sweep over a whole disc speeds up from 20x to 48x along it, so no one speed stands for
+    # it. Blocks past the spiral's end (a read-ahead off its edge) pass at the outer speed.
+    start, end = min(max(first, 0), DISC_BLOCKS), min(max(first + count, 0), DISC_BLOCKS)
+    per_mm = 2.0 * DISC_BLOCKS * OUTER_RADIUS / (
+        ONE_X * MAX_SPEED * (OUTER_RADIUS ** 2 - INNER_RADIUS ** 2))
+    return per_mm * (radius(end) - radius(start)) + (count - (end - start)) / speed(DISC_BLOCKS)
 
 
 def seek(from_block, to_block):
@@ -137,18 +149,23 @@ def _serve(reads):
     return drive, list(seen)
 
 
-def charge(trace):
+def charge(trace, cached=frozenset()):
     """What the drive costs for a trace: {blocks, seeks, buffered, seconds, floor}.
 
     blocks counts the distinct blocks read; seeks the accesses after the first; buffered the
     blocks the drive's buffer served; seconds and floor include the spin-up, which is the same
-    for every layout.
+    for every layout. CACHED: blocks the system's file cache holds before the trace begins (the
+    directories it read as the disc went in), which cost nothing and are no part of the floor.
     """
     reads = [range(first, first + count) for first, count in trace]
+    if cached:
+        reads = [[b for b in blocks if b not in cached] for blocks in reads]
     drive, order = _serve(reads)
     floor = SPIN_UP
     if order:
-        place = {block: min(order) + i for i, block in enumerate(order)}
+        # The lowest block once: a whole disc's trace holds hundreds of thousands.
+        lowest = min(order)
+        place = {block: lowest + i for i, block in enumerate(order)}
         floor = _serve([[place[b] for b in blocks] for blocks in reads])[0].seconds
     return {"blocks": len(order), "seeks": drive.seeks, "buffered": drive.buffered,
             "seconds": drive.seconds, "floor": floor}
@@ -159,3 +176,42 @@ def after_spin_up(figures):
     seconds = figures["seconds"] - SPIN_UP
     floor = figures["floor"] - SPIN_UP
     return seconds, floor, (seconds / floor if floor else 1.0)
+
+
+# A disc change: the next disc spins up from rest and the head finds its first block, the
+# figures a fresh Drive charges as it serves its first read.
+DISC_CHANGE = SPIN_UP + AVERAGE_ACCESS
+
+
+def install(discs):
+    """What the drive costs for a whole install, and its floor: {discs, changes, blocks,
+    game_blocks, unread, seeks, buffered, seconds, floor}, seconds and floor past the first
+    disc's spin-up.
+
+    DISCS: each disc the install reads, in the order they go in, as (trace, game) or (trace,
+    game, cached): the reads served from it, the runs [(first, count)...] that the game's files
+    take there, and the blocks the file cache held before (charge()). Each
+    disc is charged from rest, so each after the first costs a disc change (DISC_CHANGE). The
+    floor is each disc's own (charge()): the same reads with every block they take laid out in
+    one forward sweep in the order first read, which reads every block of the game there once,
+    with the same changes between the discs. unread counts the game's blocks no read took.
+    """
+    figures = {"discs": len(discs), "changes": max(len(discs) - 1, 0), "blocks": 0,
+               "game_blocks": 0, "unread": 0, "seeks": 0, "buffered": 0, "seconds": 0.0,
+               "floor": 0.0}
+    for trace, game, *cached in discs:
+        charged = charge(trace, *cached)
+        for key in ("blocks", "seeks", "buffered", "seconds", "floor"):
+            figures[key] += charged[key]
+        wanted = set()
+        for first, count in game:
+            wanted.update(range(first, first + count))
+        for first, count in trace:
+            wanted.difference_update(range(first, first + count))
+        wanted.difference_update(*cached)
+        figures["game_blocks"] += sum(count for _, count in game)
+        figures["unread"] += len(wanted)
+    if discs:
+        figures["seconds"] -= SPIN_UP
+        figures["floor"] -= SPIN_UP
+    return figures

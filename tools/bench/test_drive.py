@@ -89,6 +89,75 @@ class DriveTest(unittest.TestCase):
         self.assertEqual(drive.READ_AHEAD, drive.BUFFER)
         self.assertEqual(drive.BUFFER * drive.BLOCK, 128 * 1024)
 
+    def test_a_read_costs_the_sum_of_its_pieces_however_long(self):
+        # From 20x at the inner edge to 48x at the outer one: a sweep over the whole disc at one
+        # speed, its middle's, would be off by several per cent. Past the end, the outer speed.
+        for first, count in ((0, drive.DISC_BLOCKS), (100000, 150000),
+                             (drive.DISC_BLOCKS - 500, 1000)):
+            with self.subTest(first=first, count=count):
+                pieces = sum(T(b, 100) for b in range(first, first + count, 100))
+                self.assertAlmostEqual(T(first, count), pieces, places=9)
+        self.assertAlmostEqual(T(drive.DISC_BLOCKS + 5, 75 * 48), 1.0, places=9)
+
+
+class InstallTest(unittest.TestCase):
+    """A whole install over discs against one sweep of its reads per disc and the changes."""
+
+    def test_each_disc_from_rest_with_its_own_sweep_for_floor(self):
+        disc1 = ([(200, 30), (230, 64), (294, 6)], [(200, 100)])
+        # The identification file first, 23 blocks before the game.
+        disc2 = ([(16, 1), (40, 100)], [(40, 100)])
+        one = drive.install([disc1])
+        self.assertEqual((one["discs"], one["changes"], one["blocks"], one["game_blocks"],
+                          one["unread"]), (1, 0, 100, 100, 0))
+        # Read as laid out, in one sweep: its floor, reads split as they were.
+        self.assertAlmostEqual(one["seconds"], drive.AVERAGE_ACCESS + T(200, 30) + T(230, RA) +
+                               T(294, 6) + T(300, RA), places=9)
+        self.assertAlmostEqual(one["seconds"], one["floor"], places=9)
+        two = drive.install([disc1, disc2])
+        self.assertEqual((two["discs"], two["changes"], two["blocks"], two["game_blocks"]),
+                         (2, 1, 201, 200))
+        self.assertEqual(drive.DISC_CHANGE, drive.SPIN_UP + drive.AVERAGE_ACCESS)
+        # Disc 2 from rest; the identification file's read-ahead holds the game's first 41
+        # blocks, the rest read on from there; in the floor the game follows it at once.
+        self.assertAlmostEqual(two["seconds"] - one["seconds"], drive.DISC_CHANGE + T(16, 1) +
+                               T(17, RA) + T(81, 59) + T(140, RA), places=9)
+        self.assertAlmostEqual(two["floor"] - one["floor"], drive.DISC_CHANGE + T(16, 1) +
+                               T(17, RA) + T(81, 36) + T(117, RA), places=9)
+
+    def test_a_game_read_out_of_its_order_costs_seeks_its_floor_does_not(self):
+        far = 200000
+        game = [(1000, 50), (far, 50)]
+        in_order = drive.install([([(1000, 50), (far, 50)], game)])
+        turned = drive.install([([(far, 50), (1000, 50)], game)])
+        self.assertAlmostEqual(turned["floor"], in_order["floor"], places=9)
+        self.assertAlmostEqual(in_order["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
+                               T(1050, RA), places=9)
+        self.assertEqual((in_order["seeks"], turned["seeks"]), (1, 1))
+        self.assertGreater(in_order["seconds"], in_order["floor"] + 0.1)
+        self.assertGreater(turned["seconds"], in_order["seconds"])
+
+    def test_blocks_cached_before_the_install_cost_nothing_and_are_no_floor(self):
+        # The directories, read as the disc went in (18 to 20), read again between the
+        # installer's own file and the game: no seek to them, and the floor has them not.
+        trace = [(100, 100), (18, 3), (200, 50)]
+        cached = drive.install([(trace, [(200, 50)], frozenset(range(18, 21)))])
+        self.assertEqual((cached["blocks"], cached["seeks"]), (150, 0))
+        self.assertAlmostEqual(cached["seconds"], drive.AVERAGE_ACCESS + T(100, 100) +
+                               T(200, RA), places=9)
+        self.assertAlmostEqual(cached["seconds"], cached["floor"], places=9)
+        cold = drive.install([(trace, [(200, 50)])])
+        self.assertEqual((cold["blocks"], cold["seeks"]), (153, 2))
+
+    def test_what_the_reads_leave_out(self):
+        # A file of the game never read, and a disc whose share is empty files alone, which is
+        # still found: its change and its identification file.
+        figures = drive.install([([(1000, 50)], [(1000, 50), (1060, 5)]), ([(16, 1)], [])])
+        self.assertEqual((figures["game_blocks"], figures["unread"], figures["changes"]),
+                         (55, 5, 1))
+        self.assertAlmostEqual(figures["floor"], drive.AVERAGE_ACCESS + T(1000, 50) +
+                               T(1050, RA) + drive.DISC_CHANGE + T(16, 1) + T(17, RA), places=9)
+
 
 if __name__ == "__main__":
     unittest.main()
