@@ -19,10 +19,11 @@
 // report is key=value lines: how many boxes carry the caption, the class of the box's owner, the
 // text of its message as hex bytes (in the reader's code page, untouched by any console), as the
 // UTF-16 the box holds (hex, little-endian) and as that UTF-16 written in UTF-8 (hex): what the
-// player reads in any code page; the labels of its visible buttons, and the screen point in the
-// middle of its OK button.
+// player reads in any code page; the labels of its visible buttons, a progress bar's position
+// where it has one (a wizard's page), and the screen point in the middle of its OK button.
 #include <windows.h>
 // windows.h first: the shell's header builds on it.
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <stdio.h>
@@ -61,6 +62,7 @@ struct Parts {
   wchar_t wide[1024];
   char buttons[256];
   HWND ok;
+  int progress; // a progress bar's position, as a wizard's page has one; -1 for none
 };
 
 // The message is the one static control with text (an icon, when there is one, has none);
@@ -73,6 +75,8 @@ static BOOL CALLBACK ReadPart(HWND child, LPARAM param) {
   if (lstrcmpiA(name, "Static") == 0 && text[0] && !parts->message[0]) {
     lstrcpynA(parts->message, text, sizeof parts->message);
     GetWindowTextW(child, parts->wide, sizeof parts->wide / sizeof *parts->wide);
+  } else if (lstrcmpiA(name, "msctls_progress32") == 0) {
+    parts->progress = static_cast<int>(SendMessageA(child, PBM_GETPOS, 0, 0));
   } else if (lstrcmpiA(name, "Button") == 0 && IsWindowVisible(child)) {
     size_t used = strlen(parts->buttons);
     _snprintf(parts->buttons + used, sizeof parts->buttons - used, "%s%s", used ? "," : "", text);
@@ -99,7 +103,7 @@ static void Report(HWND box, int count) {
   if (ownerWindow) GetClassNameA(ownerWindow, owner, sizeof owner);
   printf("owner=%s\n", owner);
 
-  Parts parts = {"", L"", "", NULL};
+  Parts parts = {"", L"", "", NULL, -1};
   EnumChildWindows(box, ReadPart, reinterpret_cast<LPARAM>(&parts));
   printf("text=");
   for (const char* c = parts.message; *c; ++c) printf("%02x", static_cast<unsigned char>(*c));
@@ -110,6 +114,7 @@ static void Report(HWND box, int count) {
   printf("\nutf8=");
   for (int i = 0; i + 1 < length; ++i) printf("%02x", static_cast<unsigned char>(utf8[i]));
   printf("\nbuttons=%s\n", parts.buttons);
+  if (parts.progress >= 0) printf("progress=%d\n", parts.progress);
   if (parts.ok) {
     RECT rect;
     GetWindowRect(parts.ok, &rect);

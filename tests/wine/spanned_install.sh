@@ -28,6 +28,7 @@ finish() {
   unmap_drive f
   unmap_drive g
   nothing_installed
+  rm -rf "$(drive_c)/copied-discs"
   park_cursor
 }
 trap finish EXIT
@@ -163,9 +164,23 @@ expect_nothing "an altered file"
 unmap_drive g
 echo "ok: a file of the right length but other bytes on disc 3: setup /S exits 2 and leaves nothing"
 
-# 4. One drive: the installer asks for disc 2, then disc 3; each is put in and Retry clicked.
+# 3c. Every disc copied into one folder on the hard disk, setup.exe started from there, silent:
+# the whole game from the copies (the parts of music.ogg each under a name of its own), no
+# disc asked for, though disc 1 is in E:.
 nothing_installed
 unmap_drive f
+copies="$(drive_c)/copied-discs"
+rm -rf "$copies" && mkdir -p "$copies"
+for n in 1 2 3; do cp -r "$discs/disc$n/." "$copies/"; done
+run_program "$work" "$work/rc" cmd /c "C:\\copied-discs\\setup.exe /S /D=$folder_win"
+[ "$(setup_status)" = 0 ] || fail "copied discs: setup /S exited $(cat "$work/rc")"
+wineserver -w
+expect_game "copied discs"
+rm -rf "$copies"
+echo "ok: the discs copied into one folder: setup /S from there installs the whole game"
+
+# 4. One drive: the installer asks for disc 2, then disc 3; each is put in and Retry clicked.
+nothing_installed
 mkdir -p "$work/drive"
 insert 1
 map_drive e "$work/drive" cdrom
@@ -177,6 +192,14 @@ for n in 2 3; do
     fail "one drive: the request for disk $n says: $(said "$box")"
   [[ "$(info_value buttons "$box")" == '&Retry,&Browse'*',Cancel' ]] ||
     fail "one drive: the request's buttons: $(info_value buttons "$box")"
+  if [ "$n" = 2 ]; then
+    # The wizard's bar (0 to 30000) has come as far as disc 1's share of the game's bytes.
+    page=$(message_box "$WIZARD_CAPTION " --appear 5) || fail "one drive: no wizard: $page"
+    share=$(awk -F'\t' '{ sub(/\r$/, "") } $1 == "DISCS" { total = $3 }
+      $1 == "P" && $2 == 1 { got += $5 } END { print int(got * 30000 / total) }' "$list")
+    [ "$(info_value progress "$page")" = "$share" ] ||
+      fail "one drive: the bar at $(info_value progress "$page") as disk 2 is asked for, not $share"
+  fi
   insert $n
   message_box "Disk $n" --press retry >/dev/null || fail "one drive: Retry could not be clicked"
 done
@@ -185,7 +208,8 @@ wizard_key space
 wizard_key Return
 [ "$(setup_status)" = 0 ] || fail "one drive: setup exited $(cat "$work/rc")"
 expect_game "one drive"
-echo "ok: one drive: disks 2 and 3 asked for in turn, Retry after each change, the whole game"
+echo "ok: one drive: disks 2 and 3 asked for in turn, the bar by bytes, Retry after each change," \
+  "the whole game"
 
 # 5. Cancel at the request for a disc: the files of disc 1 are taken back.
 nothing_installed
@@ -201,7 +225,7 @@ status=$(setup_status)
 expect_nothing "cancel"
 echo "ok: Cancel at the request for disk 2: setup exits 1, nothing left, nothing recorded"
 
-# 6. A scratch on disc 2, in the first file it holds: the error names the file and the disc, and
+# 6. A scratch on disc 2, in the first file (part) it holds: the error names the file and the disc, and
 # Cancel leaves nothing.
 if [ ! -c /dev/fuse ]; then
   echo "row skipped: a scratched disc is served through FUSE: no /dev/fuse on this machine"
@@ -209,7 +233,9 @@ else
   nothing_installed
   xorriso -as mkisofs -J -r -V SPANNED2 -o "$work/disc2.iso" "$discs/disc2" >"$work/iso.log" 2>&1 ||
     fail "disc 2's image: $(tail -3 "$work/iso.log")"
-  scratched=$(awk -F'\t' '$1 == "P" && $2 == 2 && $5 > 4096 { print $3; exit }' "$list")
+  # The first part on disc 2 of some size: where it lies on the disc, and the file it is of.
+  IFS=$'\t' read -r scratched name < <(awk -F'\t' '$1 == "F" { file = $2 }
+    $1 == "P" && $2 == 2 && $5 > 4096 { print $3 "\t" file; exit }' "$list")
   [ -n "$scratched" ] || fail "no file of disc 2 to scratch"
   read -r first blocks < <(file_blocks "$work/disc2.iso" "${scratched//\\//}")
   drive_insert "$work/disc2.iso" "$work/scratched" "$((first + blocks / 2))+1" ||
@@ -219,7 +245,6 @@ else
   setup "/D=$folder_win"
   wizard_install "scratched"
   box=$(request 2 "scratched")
-  name=${scratched#"${DISC_FOLDER_PATH//\//\\}\\"}
   [[ "$(said "$box")" == *"could not read"*"$name"*"from disk 2"* ]] ||
     fail "scratched: the error says: $(said "$box")"
   [ "$(info_value buttons "$box")" = '&Retry,Cancel' ] ||

@@ -218,7 +218,8 @@ def traced_install(run, images, log):
     """The installer (E:\\setup.exe /S) under Wine with each of IMAGES in a traced drive of its
     own: {disc: (the reads as it went in, the install's reads)}, the exit code and the wall
     seconds. A disc's first reads, as the system mounts it, are of its volume and directories,
-    which the file cache then holds."""
+    which the file cache then holds; disc 1's include the menu's read of its identification
+    file, as Install is started from the menu."""
     import bench_disc  # the traced drive's shell functions; it imports this module
     wine = run.wine
     wine.stop()
@@ -228,6 +229,11 @@ def traced_install(run, images, log):
         for n, image in sorted(images.items()):
             bench_disc.drive_sh(run, "drive_insert", image, mounts[n])
             wine.map_drive(letter(n), os.path.join(mounts[n], "disc"), "cdrom")
+        # Install is started from the menu, whose first run has read disc 1's identification
+        # file, and with it the folders on its way: the file cache's, as a disc's mount is.
+        folder = shell_facts(run.build)["DISC_FOLDER"]
+        timed(wine, ["cmd", "/c", "type", "E:\\%s\\%s" % (
+            folder, shell_facts(run.build)["DISC_ID_FILE"])], timeout=60)
         start = {n: len(disc_image.read_trace(os.path.join(mounts[n], "trace")))
                  for n in images}
         log("the installer from %d traced drives" % len(images))

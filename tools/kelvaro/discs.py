@@ -18,8 +18,10 @@ entries by their names' UTF-8 bytes, a folder's contents right after its own nam
 
 A game file lies on a disc below the disc folder, at its own path in the game. A file that does
 not fit in the room left on a disc and not on a fresh disc either is cut: its first part fills
-the disc, the rest goes on the next ones. Each disc holds at most one part of a file, so a part
-lies under the file's own name; the list says which bytes it holds.
+the disc, the rest goes on the next ones. Each disc holds at most one part of a file. The first
+part lies under the file's own name, part n after it under the name and ".n" (part_path), so that
+discs copied into one folder keep every part; the list says where each lies and which bytes it
+holds.
 
 The list: UTF-8 text, one record a line, fields split by a tab (no Windows name holds a control
 character, so no escaping), paths with backslashes, Windows line ends:
@@ -242,6 +244,11 @@ def disc_files(folder):
     return found
 
 
+def part_path(path, index):
+    """Where the part of that index (0 the first) of the file at PATH lies on its disc."""
+    return path if index == 0 else "%s.%d" % (path, index + 1)
+
+
 def plan(entries, capacity_sectors, carried, disc_folder, fresh):
     """Spreads ENTRIES over discs. CARRIED: what discs 1, 2, ... hold besides the game
     [(path, size or None)...]; FRESH(n): what a further disc n holds. Returns the discs' parts:
@@ -262,6 +269,7 @@ def plan(entries, capacity_sectors, carried, disc_folder, fresh):
 
     placed = []
     folder_discs = {}
+    taken = {("%s/%s" % (disc_folder, rel)).casefold() for rel, _ in entries}
     current = 1
     disc(max(1, len(carried)))
     for rel, size in entries:
@@ -283,7 +291,14 @@ def plan(entries, capacity_sectors, carried, disc_folder, fresh):
         parts = []
         offset = 0
         while True:
-            room = disc(current).room_for(path, size)
+            here = part_path(path, len(parts))
+            if parts and (here.casefold() in taken or
+                          units(here.rsplit("/", 1)[-1]) > 64 or
+                          units(here) > JOLIET_PATH):
+                raise ValueError("%s is cut over discs, and its part %d cannot be named %s: "
+                                 "a file of the game has that name, or a Joliet disc cannot "
+                                 "hold it" % (rel, len(parts) + 1, here))
+            room = disc(current).room_for(here, size)
             piece = min(size - offset, max(room, 0) * SECTOR, LARGEST_PART)
             if piece == 0 and offset < size:
                 if disc(current).data == 0 and current > len(carried):
@@ -291,7 +306,7 @@ def plan(entries, capacity_sectors, carried, disc_folder, fresh):
                                      (capacity_sectors, rel))
                 current += 1
                 continue
-            disc(current).add(path, piece)
+            disc(current).add(here, piece)
             parts.append((current, offset, piece))
             offset += piece
             if offset >= size:
@@ -324,8 +339,9 @@ def render(placed, count, game, disc_folder):
         size = sum(p[2] for p in parts)
         lines.append("F\t%s\t%d\t%08x\t%d" % (win, size, crc32(os.path.join(game, rel)),
                                               len(parts)))
-        for disc, offset, piece in parts:
-            lines.append("P\t%d\t%s\\%s\t%d\t%d" % (disc, win_folder, win, offset, piece))
+        for index, (disc, offset, piece) in enumerate(parts):
+            lines.append("P\t%d\t%s\\%s\t%d\t%d" % (disc, win_folder, part_path(win, index),
+                                                       offset, piece))
     return ("\r\n".join(lines) + "\r\n").encode("utf-8")
 
 
@@ -382,12 +398,13 @@ def lay(game, discs_dir, capacity_mb, disc_folder, id_file, id_prefix, list_file
             os.makedirs(os.path.join(discs_dir, "disc%d" % folder_discs[rel], path),
                         exist_ok=True)
             continue
-        for disc, offset, piece in parts:
-            target = os.path.join(discs_dir, "disc%d" % disc, path)
+        for index, (disc, offset, piece) in enumerate(parts):
+            here = part_path(path, index)
+            target = os.path.join(discs_dir, "disc%d" % disc, here)
             copy_part(os.path.join(game, rel), target, offset, piece)
             os.chmod(target, 0o755 if rel.lower().endswith(".exe") else 0o644)
             if piece:
-                orders[disc].append(path)
+                orders[disc].append(here)
     with open(os.path.join(discs_dir, "disc1", list_path), "wb") as f:
         f.write(text)
     os.chmod(os.path.join(discs_dir, "disc1", list_path), 0o644)

@@ -54,6 +54,15 @@ class PlanTest(unittest.TestCase):
         self.assertIsNone(placed["b"])
         self.assertEqual((count, folders["b"]), (2, 2))
 
+    def test_a_part_after_the_first_is_named_after_it(self):
+        self.assertEqual([discs.part_path("d/a.bin", i) for i in range(3)],
+                         ["d/a.bin", "d/a.bin.2", "d/a.bin.3"])
+        room = room_on_fresh_disc("a")
+        # The game's own "a.2" would lie where a's second part must.
+        with self.assertRaisesRegex(ValueError, "a is cut over discs, and its part 2 cannot"):
+            discs.plan([("a", 2 * room * discs.SECTOR), ("a.2", 1)], CAPACITY, [fresh(1)],
+                       FOLDER, fresh)
+
     def test_a_disc_too_small_for_what_it_carries(self):
         with self.assertRaisesRegex(ValueError, "disc 1 holds"):
             discs.plan([], discs.FIXED_SECTORS, [fresh(1)], FOLDER, fresh)
@@ -127,6 +136,9 @@ class LayAndJoinTest(unittest.TestCase):
 
             records, _ = discs.read_list(listed)
             big = [r for r in records if r[0] == "data\\big"][0]
+            # Discs copied into one folder keep every part: each lies under a name of its own.
+            paths = [p[1] for p in big[3]]
+            self.assertEqual(len(set(paths)), len(paths))
             disc, path, _, _ = big[3][-1]
             with open(os.path.join(out, "disc%d" % disc, *path.split("\\")), "r+b") as f:
                 f.write(b"\0\0\0\0")
