@@ -5,7 +5,7 @@
 ; each, and takes everything back if the player cancels or anything fails.
 ;
 ; Built by the Windows build as
-;   makensis -INPUTCHARSET UTF8 -DGAMECOPY=<gamecopy.exe>
+;   makensis -INPUTCHARSET UTF8 -DGAMECOPY=<gamecopy.exe> -DRUN_FROM_SWAP=<marking command>
 ;            -DICON=<start.ico> -DOUTFILE=<setup.exe> -DFACTS=<menu_facts.nsh>
 ;            -DSIGN=<signing command> -DUNINSTALLER_COPY=<file>
 ;            -DWIZARD_ART=<folder with wizard.bmp and wizard_header.bmp> [-DAMD64] setup.nsi
@@ -16,8 +16,8 @@
 ; Exit codes: 0 installed, 1 cancelled by the player, 2 not installed (a disc in no drive under
 ; /S, a file that could not be read or written, a folder refused); nothing is left either way.
 
-!ifndef GAMECOPY | ICON | OUTFILE | FACTS | SIGN | UNINSTALLER_COPY | WIZARD_ART
-  !error "setup.nsi needs -DGAMECOPY=, -DICON=, -DOUTFILE=, -DFACTS=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
+!ifndef GAMECOPY | ICON | OUTFILE | FACTS | SIGN | UNINSTALLER_COPY | WIZARD_ART | RUN_FROM_SWAP
+  !error "setup.nsi needs -DGAMECOPY=, -DRUN_FROM_SWAP=, -DICON=, -DOUTFILE=, -DFACTS=, -DSIGN=, -DUNINSTALLER_COPY= and -DWIZARD_ART="
 !endif
 !include "${FACTS}"
 !define GAME_NAME "${FACT_PRODUCT_NAME}"
@@ -67,6 +67,10 @@ SetCompressor /SOLID lzma
 ; signed, is kept for the build's tests. A failed signature fails the build. The installer itself
 ; is signed by the build, after makensis.
 !uninstfinalize '"${SIGN}" "%1" "%1" "${UNINSTALLER_COPY}"' = 0
+; The installer runs from disc 1 and goes on while the player changes discs in its drive: its
+; stub is marked to be read whole into memory first (RUN_FROM_SWAP is the command that marks the
+; header file named after it; the uninstaller runs from the hard disk).
+!packhdr "${OUTFILE}.header" '${RUN_FROM_SWAP} "${OUTFILE}.header"'
 ; No build-time file dates in the installer, so that two builds of the same sources agree
 ; byte for byte; the installed files take the time of their installation.
 SetDateSave off

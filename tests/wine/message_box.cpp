@@ -128,7 +128,9 @@ static void Report(HWND box, int count) {
 // Presses a button of a box the way a mouse click on it would.
 static void Press(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
-static int Answer(const wchar_t* caption, int button) {
+// Waits up to 30 s for a box of the caption and reports it: the box, or NULL (reported as
+// count=0).
+static HWND WaitAndReport(const wchar_t* caption) {
   BoxSearch search = {caption, NULL, 0};
   for (int i = 0; i < 300 && !search.first; ++i) {
     search = Look(caption);
@@ -136,19 +138,25 @@ static int Answer(const wchar_t* caption, int button) {
   }
   if (!search.first) {
     printf("count=0\n");
-    return 1;
+    return NULL;
   }
   Sleep(200); // let the box finish setting itself up
-  DWORD pid = 0;
-  GetWindowThreadProcessId(search.first, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
   Report(search.first, search.count);
-  Press(search.first, button);
+  return search.first;
+}
+
+static int Answer(const wchar_t* caption, int button) {
+  HWND box = WaitAndReport(caption);
+  if (!box) return 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(box, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  Press(box, button);
   if (!process) {
     printf("cannot watch the process\n");
     return 1;
   }
-  HWND last = search.first;
+  HWND last = box;
   for (int i = 0; i < 300; ++i) {
     if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0) {
       printf("ended\n");
@@ -168,21 +176,12 @@ static int Answer(const wchar_t* caption, int button) {
   return 1;
 }
 
-// Presses a button of the box once it shows, within 30 s, and reports the box: for a program
-// that asks again after the answer, as a request for a disc does.
+// Presses a button of the box once it shows, and returns: for a program that asks again after
+// the answer, as a request for a disc does.
 static int PressWhenShown(const wchar_t* caption, int button) {
-  BoxSearch search = {caption, NULL, 0};
-  for (int i = 0; i < 300 && !search.first; ++i) {
-    search = Look(caption);
-    if (!search.first) Sleep(100);
-  }
-  if (!search.first) {
-    printf("count=0\n");
-    return 1;
-  }
-  Sleep(200); // let the box finish setting itself up
-  Report(search.first, search.count);
-  Press(search.first, button);
+  HWND box = WaitAndReport(caption);
+  if (!box) return 1;
+  Press(box, button);
   return 0;
 }
 

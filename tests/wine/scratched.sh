@@ -54,6 +54,7 @@ scratch() {
 
 installer_read() { tail -n "+$((asked + 1))" "$work/trace" | awk -v f="$first" -v c="$count" '$1 >= f && $1 < f + c { found = 1 } END { exit !found }'; }
 installer_gone() { [ -z "$(prefix_processes setup.exe)" ]; }
+damaged_or_gone() { installer_gone || message_box --visible | grep -qx '#32770|NSIS Error'; }
 opened() { grep -qs $'\r' "$browser/opened.log"; }
 
 # One row a scratch: the file and where it is scratched, where the menu runs from (the copy in
@@ -97,14 +98,23 @@ while IFS='|' read -r file where runs click; do
     echo "ok: $row: Read me opened E:\\res\\readme.html"
     ;;
   install)
-    # The installer cannot be read whole. Wine's shell then starts nothing and says nothing
-    # (Windows' shows its error box, owned by the menu); the menu reports nothing of its own.
-    # The click is acted on all the same: the drive is asked for the installer, and nothing of
-    # it is left running.
+    # The installer cannot be read whole. Where the scratch lies in its program, Wine's shell
+    # starts nothing and says nothing (Windows' shows its error box, owned by the menu); where
+    # it lies in the data after it, the installer starts, checks itself and says it is damaged
+    # (NSIS's own box). The menu reports nothing of its own. The click is acted on all the
+    # same: the drive is asked for the installer, and once any box is answered nothing of it
+    # is left running.
     read -r first count < <(file_blocks "$image" setup.exe)
     asked=$(wc -l <"$work/trace")
     click_on install
     wait_for 15 "$row: Install did not look for the installer" installer_read
+    wait_for 15 "$row: the installer neither ended nor said it is damaged" damaged_or_gone
+    if ! installer_gone; then
+      box=$(message_box 'NSIS Error' --answer ok) || fail "$row: the installer's box: $box"
+      [[ "$(info_value utf8 "$box" | xxd -r -p)" == *"damaged media"* ]] ||
+        fail "$row: the installer's box says: $(info_value utf8 "$box" | xxd -r -p)"
+      echo "ok: $row: the installer said it is damaged"
+    fi
     wait_for 15 "$row: the installer still runs: $(prefix_processes setup.exe)" installer_gone
     echo "ok: $row: Install read the installer, and nothing of it is left running"
     ;;

@@ -179,6 +179,14 @@ expect_game "copied discs"
 rm -rf "$copies"
 echo "ok: the discs copied into one folder: setup /S from there installs the whole game"
 
+# The wizard's rows run where players are, 32-bit programs on 64-bit Windows (wow64), and on x64,
+# the 64-bit build's own; win32 runs the very programs wow64 runs, and the silent rows alone
+# there keep the run short.
+if [ "$KELVARO_ARCH" = win32 ]; then
+  echo "NOTE: win32 runs the silent rows; wine_spanned_install_wow64 runs the wizard's rows too"
+  exit 0
+fi
+
 # 4. One drive: the installer asks for disc 2, then disc 3; each is put in and Retry clicked.
 nothing_installed
 mkdir -p "$work/drive"
