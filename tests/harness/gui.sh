@@ -57,9 +57,10 @@ wait_exit() {
 }
 
 # watch_menu_exit FILE: holds the menu's process from outside, so that its exit code can be read
-# even when the shell started it; returns once the watch has found the window.
+# even when the shell started it; returns once the watch has found the window (within 20 s: a
+# Wine program's start can take most of 10 on a loaded machine).
 watch_menu_exit() {
-  local tries=100
+  local tries=200
   wine "$WINDOWS_BUILD_DIR/tests/wine/window_info.exe" "$MENU_CLASS" --exit 15 >"$1" 2>/dev/null &
   WATCHER=$!
   until grep -q '^cwd=' "$1" 2>/dev/null; do
