@@ -13,6 +13,8 @@ window_info() {
 
 # info_value KEY REPORT: one value out of a window_info report.
 info_value() { sed -n "s/^$1=//p" <<<"$2"; }
+# said REPORT: the text of a box the box reader reported, as the player reads it (its UTF-8).
+said() { info_value utf8 "$1" | xxd -r -p; }
 
 # The cursor well away from the window, so the menu sees no movement until a test makes one.
 park_cursor() { xdotool mousemove 5 5; }

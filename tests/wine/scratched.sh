@@ -111,8 +111,7 @@ while IFS='|' read -r file where runs click; do
     wait_for 15 "$row: the installer neither ended nor said it is damaged" damaged_or_gone
     if ! installer_gone; then
       box=$(message_box 'NSIS Error' --answer ok) || fail "$row: the installer's box: $box"
-      [[ "$(info_value utf8 "$box" | xxd -r -p)" == *"damaged media"* ]] ||
-        fail "$row: the installer's box says: $(info_value utf8 "$box" | xxd -r -p)"
+      [[ "$(said "$box")" == *"damaged media"* ]] || fail "$row: the installer's box says: $(said "$box")"
       echo "ok: $row: the installer said it is damaged"
     fi
     wait_for 15 "$row: the installer still runs: $(prefix_processes setup.exe)" installer_gone

@@ -108,7 +108,6 @@ close_stopped() {
 }
 # The request for disc N, as the player reads it.
 request() { message_box "Disk $1" --appear 30 || fail "$2: no request for disk $1: $(message_box --visible)"; }
-said() { info_value utf8 "$1" | xxd -r -p; }
 # insert N: disc N in the one drive of rows 4 to 6, $work/drive: its top-level names as links,
 # since a drive's folder is resolved once, when it is mapped.
 insert() {
